@@ -1,0 +1,126 @@
+// The engine context: one world of scenes, the frame clock, tweens and
+// delayed calls, input, audio, the scene fade and drawing. One frame is:
+// events, first-frame starts, taps, ticks, tweens and timers, the fade,
+// end-of-frame destroys and scene loads, and a draw when anything changed.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+
+namespace kel {
+
+class Camera;
+
+/// Covers the screen with a colour, loads a scene while covered, uncovers.
+class SceneFader {
+public:
+    /// Starts a fade to `scene`; ignored (false) while another one runs.
+    bool fadeToScene(const std::string& scene, Color color, float speed);
+    bool busy() const { return phase_ != Phase::Idle; }
+    float alpha() const { return alpha_; }
+    Color color() const { return color_; }
+    void tick(float dt, World& world);
+
+private:
+    enum class Phase { Idle, Covering, Loading, Uncovering };
+    Phase phase_ = Phase::Idle;
+    std::string scene_;
+    Color color_{0, 0, 0, 1};
+    float speed_ = 2;
+    float alpha_ = 0;
+};
+
+/// Plays sounds through the platform and remembers what was played.
+class AudioService {
+public:
+    void setDevice(IAudio* device) { device_ = device; }
+    /// Plays "Sounds/NAME" (or a bare NAME) once.
+    void play(const std::string& path);
+    /// Names played since the last mark.
+    const std::vector<std::string>& playedSinceMark() const { return sinceMark_; }
+    void mark() { sinceMark_.clear(); }
+    const std::vector<std::string>& allPlayed() const { return all_; }
+
+private:
+    IAudio* device_ = nullptr;
+    std::vector<std::string> sinceMark_, all_;
+};
+
+class Engine {
+public:
+    static constexpr float kFrameTime = 1.0f / 60.0f;
+    /// Design space: 720 x 1152 units, the orthographic size 576.
+    static constexpr float kDesignWidth = 720, kDesignHeight = 1152;
+
+    Engine(IRenderer* renderer, IAudio* audio, IEventSource* events);
+    ~Engine();
+    static Engine& get();
+    static Engine* tryGet();
+
+    World& world() { return *world_; }
+    TweenRunner& tweens() { return tweens_; }
+    Timers& timers() { return timers_; }
+    Input& input() { return input_; }
+    AudioService& audio() { return audio_; }
+    SceneFader& fader() { return fader_; }
+    IRenderer* renderer() { return renderer_; }
+
+    /// Runs one frame of exactly kFrameTime.
+    void step();
+    /// Draws the current frame if anything on screen changed since the last
+    /// draw (or always, when forced). True when a frame was drawn.
+    bool render(bool force = false);
+    uint64_t framesDrawn() const { return framesDrawn_; }
+
+    uint64_t frameCount() const { return frame_; }
+    /// Seconds of game clock since start-up.
+    double time() const { return time_; }
+    double timeSinceSceneLoad() const { return time_ - sceneLoadTime_; }
+    float deltaTime() const { return kFrameTime; }
+    void setTargetFrameRate(int fps) { targetFps_ = fps; }
+    int targetFrameRate() const { return targetFps_; }
+
+    /// The back key quits the application when set.
+    void setQuitOnBack(bool on) { quitOnBack_ = on; }
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+    bool inBackground() const { return background_; }
+
+    /// The camera of the active scene (its first active Camera), or null.
+    Camera* mainCamera() const;
+    float orthographicSize() const;
+    /// Design (world) point <-> screen pixel, through the main camera.
+    Vec2 worldToScreen(Vec3 world) const;
+    Vec3 screenToWorld(Vec2 screen) const;
+
+private:
+    void handleEvents();
+    IRenderer* renderer_;
+    IAudio* audioDevice_;
+    IEventSource* events_;
+    std::unique_ptr<World> world_;
+    TweenRunner tweens_;
+    Timers timers_;
+    Input input_;
+    AudioService audio_;
+    SceneFader fader_;
+    uint64_t frame_ = 0;
+    double time_ = 0;
+    double sceneLoadTime_ = 0;
+    Scene* lastActive_ = nullptr;
+    std::string lastActiveName_;
+    int targetFps_ = 60;
+    bool quitOnBack_ = false;
+    bool quit_ = false;
+    bool background_ = false;
+    uint64_t lastSignature_ = 0;
+    uint64_t framesDrawn_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace kel

@@ -1,0 +1,27 @@
+// Finding the Japanese font and walking UTF-8 text code point by code point,
+// shared by the renderer's text drawing and the glyph check used in tests.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct _TTF_Font;
+
+namespace kel::sdlfont {
+
+/// The font file to use: `setting` when it names a readable file, else a
+/// Japanese font found by fontconfig. Empty (with an error logged) when there
+/// is none.
+std::string resolveFontFile(const std::string& setting);
+
+/// Decodes the code point at byte `i` into `cp` and returns the index of the
+/// next one. A malformed byte counts as one code point (U+FFFD), so text is
+/// never cut inside a sequence and bad text still moves forward.
+size_t nextCodePoint(const std::string& s, size_t i, uint32_t& cp);
+
+/// True when `font` has a glyph for every visible code point of `utf8`;
+/// otherwise `missing` (if given) lists the absent ones as "U+XXXX", blank
+/// separated, each once.
+bool hasEveryGlyph(_TTF_Font* font, const std::string& utf8, std::string* missing);
+
+}  // namespace kel::sdlfont

@@ -1,0 +1,159 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+
+#include "engine/Log.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlEvents.h"
+#include "platform/sdl/SdlFont.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlSession.h"
+
+namespace kel {
+namespace {
+
+constexpr int kWindowW = 450, kWindowH = 720;
+constexpr int kFrameW = 720, kFrameH = 1152;
+constexpr int kMaxSide = 8192;
+
+// Sizes from the command line: a clear line and the default for nonsense.
+void checkSize(int& w, int& h, int defW, int defH, const char* what) {
+    if (w <= 0 && h <= 0) {
+        w = defW;
+        h = defH;
+        return;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        log::error(std::string("bad ") + what + " size " + std::to_string(w) + "x" + std::to_string(h) + ", using " +
+                   std::to_string(defW) + "x" + std::to_string(defH));
+        w = defW;
+        h = defH;
+    }
+}
+
+// Declared session first: it is released last, after the SDL objects.
+struct WindowHost {
+    std::shared_ptr<SdlSession> session;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~WindowHost() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+struct HeadlessHost {
+    std::shared_ptr<SdlSession> session;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~HeadlessHost() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+}  // namespace
+
+PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile) {
+    checkSize(w, h, kWindowW, kWindowH, "window");
+    // A touch must not also arrive as a mouse click, nor a click as a touch.
+    SDL_SetHint(SDL_HINT_ANDROID_SEPARATE_MOUSE_AND_TOUCH, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+
+    auto host = std::make_shared<WindowHost>();
+    std::string error;
+    // Audio opens on its own below, so a machine without sound still gets a window.
+    host->session = SdlSession::open(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
+    if (!host->session) {
+        log::error("window unavailable: " + error);
+        return {};
+    }
+    host->window = SDL_CreateWindow("Kelvarro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!host->window) {
+        log::error(std::string("window unavailable: ") + SDL_GetError());
+        return {};
+    }
+    host->renderer = SDL_CreateRenderer(host->window, -1,
+                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!host->renderer) {
+        log::debug(std::string("accelerated renderer unavailable (") + SDL_GetError() + "), drawing in software");
+        host->renderer = SDL_CreateRenderer(host->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!host->renderer) {
+        log::error(std::string("window unavailable: no renderer: ") + SDL_GetError());
+        return {};
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(host->renderer, &info) == 0) log::debug(std::string("renderer: ") + info.name);
+
+    PlatformParts parts;
+    auto renderer = std::make_unique<SdlRenderer>(host->renderer, host->window, 0, 0, host);
+    renderer->setFontFile(fontFile);
+    parts.renderer = std::move(renderer);
+    parts.audio = std::make_unique<SdlAudio>();
+    parts.events = std::make_unique<SdlWindowEvents>(host->window, host);
+    parts.clock = std::make_unique<SdlClock>();
+    return parts;
+}
+
+PlatformParts makeHeadlessPlatform(int w, int h, const std::string& fontFile) {
+    checkSize(w, h, kFrameW, kFrameH, "screen");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    auto host = std::make_shared<HeadlessHost>();
+    std::string error;
+    // No video, audio or event subsystem: nothing here may need a display.
+    host->session = SdlSession::open(0, error);
+    if (host->session) host->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (host->surface) host->renderer = SDL_CreateSoftwareRenderer(host->surface);
+
+    PlatformParts parts;
+    if (host->renderer) {
+        auto renderer = std::make_unique<SdlRenderer>(host->renderer, nullptr, w, h, host);
+        renderer->setFontFile(fontFile);
+        parts.renderer = std::move(renderer);
+    } else {
+        // Out of memory for the frame: still a platform, one that draws nothing.
+        log::error("off-screen frame unavailable: " + (error.empty() ? std::string(SDL_GetError()) : error));
+    }
+    parts.audio = std::make_unique<NullAudio>();
+    parts.events = std::make_unique<NullEvents>();
+    parts.clock = std::make_unique<ManualClock>();
+    return parts;
+}
+
+bool fontHasGlyphs(const std::string& fontFile, const std::string& utf8, std::string* missing) {
+    std::string error;
+    auto session = SdlSession::open(0, error);
+    std::string file = sdlfont::resolveFontFile(fontFile);
+    TTF_Font* font = session && !file.empty() ? TTF_OpenFont(file.c_str(), 16) : nullptr;
+    if (!font && !file.empty()) log::error("font unreadable: " + file + " (" + TTF_GetError() + ")");
+    bool all = sdlfont::hasEveryGlyph(font, utf8, missing);
+    if (font) TTF_CloseFont(font);
+    return all;
+}
+
+bool readPicturePixels(const std::string& file, int& w, int& h, std::vector<uint8_t>& rgba) {
+    std::string error;
+    auto session = SdlSession::open(0, error);
+    SDL_Surface* loaded = session ? IMG_Load(file.c_str()) : nullptr;
+    SDL_Surface* pixels = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!pixels) return false;
+    w = pixels->w;
+    h = pixels->h;
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rgba.data() + static_cast<size_t>(y) * w * 4, static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch,
+                    static_cast<size_t>(w) * 4);
+    SDL_FreeSurface(pixels);
+    return true;
+}
+
+}  // namespace kel

@@ -1,0 +1,397 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "platform/sdl/SdlFont.h"
+
+namespace kel {
+namespace {
+
+// Enough for every text of a view and its message bar; beyond that the least
+// recently drawn go.
+constexpr size_t kLineTextures = 256;
+constexpr size_t kLayouts = 256;
+constexpr int kMaxFontPx = 512;
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+bool isWordByte(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x80 && u != ' ' && u != '\t';
+}
+
+// Every pixel fully opaque: such pictures (most backgrounds) can be copied
+// without blending, which the software renderer does several times faster.
+bool allOpaque(SDL_Surface* s) {
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & 0xFF000000u) != 0xFF000000u) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, int width, int height,
+                         std::shared_ptr<void> owner)
+    : renderer_(renderer), window_(window), fixedW_(width), fixedH_(height), owner_(std::move(owner)) {
+    // Read when each texture is made: pictures scaled to the window stay smooth.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    ensureTarget();
+}
+
+SdlRenderer::~SdlRenderer() {
+    dropFonts();
+    for (auto& [path, pic] : pictures_)
+        if (pic.texture) SDL_DestroyTexture(pic.texture);
+    if (target_) SDL_DestroyTexture(target_);
+}
+
+int SdlRenderer::width() const {
+    if (!window_) return fixedW_;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::height() const {
+    if (!window_) return fixedH_;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return h;
+}
+
+bool SdlRenderer::ensureTarget() {
+    int w = std::max(1, width()), h = std::max(1, height());
+    if (target_ && w == targetW_ && h == targetH_) return SDL_SetRenderTarget(renderer_, target_) == 0;
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target_) {
+        // Without a target the frame goes straight to the output; drawing still works.
+        if (!targetFailed_) log::error(std::string("render target unavailable: ") + SDL_GetError());
+        targetFailed_ = true;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        return false;
+    }
+    targetW_ = w;
+    targetH_ = h;
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    return true;
+}
+
+void SdlRenderer::begin(Color clear) {
+    ensureTarget();
+    SDL_Color c = toSdl(clear);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::present() {
+    if (!window_) return;
+    if (target_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
+    // Leave the target bound so a screenshot taken now reads this frame.
+    if (target_) SDL_SetRenderTarget(renderer_, target_);
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& file) {
+    if (target_) SDL_SetRenderTarget(renderer_, target_);
+    int w = target_ ? targetW_ : width(), h = target_ ? targetH_ : height();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, file.c_str()) == 0;
+    if (!ok) log::error("screenshot failed: " + file + " (" + SDL_GetError() + ")");
+    if (shot) SDL_FreeSurface(shot);
+    return ok;
+}
+
+// ---- pictures
+
+const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
+    auto found = pictures_.find(path);
+    if (found != pictures_.end()) return found->second;
+    Picture& pic = pictures_[path];  // a failed load is remembered too: one log line per path
+    std::string file = assets::imageFile(path);
+    SDL_Surface* loaded = file.empty() ? nullptr : IMG_Load(file.c_str());
+    if (!file.empty() && !loaded) log::debug("picture unreadable: " + file + " (" + IMG_GetError() + ")");
+    SDL_Surface* pixels = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (pixels) {
+        pic.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+        pic.w = pixels->w;
+        pic.h = pixels->h;
+        pic.opaque = allOpaque(pixels);
+        SDL_FreeSurface(pixels);
+        if (pic.texture) {
+            SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
+        } else {
+            log::debug("picture unreadable: " + file + " (" + SDL_GetError() + ")");
+        }
+    }
+    if (!pic.texture) {
+        pic = Picture{};
+        log::error("picture missing: " + path);
+    }
+    return pic;
+}
+
+bool SdlRenderer::imageSize(const std::string& path, float& w, float& h) {
+    const Picture& pic = picture(path);
+    if (!pic.texture) return false;
+    w = static_cast<float>(pic.w);
+    h = static_cast<float>(pic.h);
+    return true;
+}
+
+void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) {
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SDL_Color c = toSdl(tint);
+    if (c.a == 0) return;
+    const Picture& pic = picture(path);
+    if (!pic.texture) return;
+    SDL_SetTextureColorMod(pic.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(pic.texture, c.a);
+    SDL_SetTextureBlendMode(pic.texture, pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (flip == 0) {
+        SDL_RenderCopyF(renderer_, pic.texture, nullptr, &d);
+    } else {
+        SDL_RenderCopyExF(renderer_, pic.texture, nullptr, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+// ---- shapes
+
+void SdlRenderer::fillRect(const Rect& dst, Color color) {
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SDL_Color c = toSdl(color);
+    if (c.a == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+    SDL_RenderFillRectF(renderer_, &d);
+}
+
+void SdlRenderer::drawRing(Vec2 centre, float radius, float thickness, Color color) {
+    if (radius <= 0 || thickness <= 0) return;
+    SDL_Color solid = toSdl(color);
+    if (solid.a == 0) return;
+    SDL_Color clear = solid;
+    clear.a = 0;
+    // Four circles: the band itself plus a one-pixel fade to nothing on each
+    // edge, which reads as anti-aliasing on every renderer, software included.
+    float inner = std::max(0.0f, radius - thickness);
+    float r[4] = {std::max(0.0f, inner - 0.5f), inner + 0.5f, radius - 0.5f, radius + 0.5f};
+    SDL_Color col[4] = {clear, solid, solid, clear};
+    if (r[1] > r[2]) {  // thinner than the fade: a faint single-pixel line
+        r[1] = r[2] = inner + thickness * 0.5f;
+        col[1].a = col[2].a = static_cast<Uint8>(solid.a * std::min(1.0f, thickness));
+    }
+    if (inner <= 0.5f) {  // a disc: no hole to fade into
+        r[0] = r[1] = 0;
+        col[0] = col[1];
+    }
+    const float pi = 3.14159265f;
+    int segments = std::clamp(static_cast<int>(2 * pi * radius / 3), 64, 512);
+    std::vector<SDL_Vertex> verts;
+    verts.reserve((segments + 1) * 4);
+    for (int i = 0; i <= segments; ++i) {
+        float a = 2 * pi * i / segments;
+        float cs = std::cos(a), sn = std::sin(a);
+        for (int k = 0; k < 4; ++k) verts.push_back({{centre.x + cs * r[k], centre.y + sn * r[k]}, col[k], {0, 0}});
+    }
+    std::vector<int> idx;
+    idx.reserve(segments * 18);
+    for (int i = 0; i < segments; ++i) {
+        int a = i * 4, b = (i + 1) * 4;
+        for (int k = 0; k < 3; ++k) {
+            idx.insert(idx.end(), {a + k, a + k + 1, b + k + 1, a + k, b + k + 1, b + k});
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+}
+
+// ---- text
+
+void SdlRenderer::setFontFile(const std::string& file) {
+    dropFonts();
+    fontSetting_ = file;
+    fontResolved_ = false;
+    fontBroken_ = false;
+}
+
+void SdlRenderer::dropFonts() {
+    for (auto& [key, line] : lineLru_) SDL_DestroyTexture(line.texture);
+    lineLru_.clear();
+    lineIndex_.clear();
+    layouts_.clear();
+    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+}
+
+_TTF_Font* SdlRenderer::font(int px) {
+    if (!fontResolved_) {
+        fontFile_ = sdlfont::resolveFontFile(fontSetting_);
+        fontResolved_ = true;
+        fontBroken_ = fontFile_.empty();
+        if (!fontBroken_) log::debug("font: " + fontFile_);
+    }
+    if (fontBroken_) return nullptr;
+    px = std::clamp(px, 1, kMaxFontPx);
+    auto found = fonts_.find(px);
+    if (found != fonts_.end()) return found->second;
+    TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), px);
+    if (!f) {
+        log::error("font unreadable: " + fontFile_ + " (" + TTF_GetError() + ")");
+        fontBroken_ = true;
+        return nullptr;
+    }
+    fonts_[px] = f;
+    return f;
+}
+
+const std::vector<std::string>& SdlRenderer::layout(_TTF_Font* f, int px, const std::string& text,
+                                                              float boxWidth) {
+    int maxW = boxWidth > 0 ? static_cast<int>(std::floor(boxWidth + 0.01f)) : 0;
+    std::string key = std::to_string(px) + '|' + std::to_string(maxW) + '|' + text;
+    auto found = layouts_.find(key);
+    if (found != layouts_.end()) return found->second;
+    if (layouts_.size() >= kLayouts) layouts_.clear();
+
+    auto measure = [&](const std::string& s) {
+        int w = 0, h = 0;
+        if (f && !s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        return w;
+    };
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        std::string para = text.substr(from, end - from);
+        if (!para.empty() && para.back() == '\r') para.pop_back();
+        from = end + 1;
+
+        if (para.empty() || maxW <= 0 || !f) {
+            lines.push_back({para});
+            continue;
+        }
+        size_t start = 0;
+        while (start < para.size()) {
+            // Grow the line one code point at a time until it no longer fits;
+            // Japanese has no spaces, so any code point boundary is a break.
+            size_t pos = start, lastSpace = std::string::npos;
+            while (pos < para.size()) {
+                uint32_t cp = 0;
+                size_t next = sdlfont::nextCodePoint(para, pos, cp);
+                if (pos > start && measure(para.substr(start, next - start)) > maxW) break;
+                if (cp == ' ') lastSpace = pos;
+                pos = next;
+            }
+            size_t cut = pos, resume = pos;
+            if (pos < para.size()) {
+                // A Latin word is not cut in two when the line has a space to break at.
+                if (isWordByte(para[pos]) && isWordByte(para[pos - 1]) && lastSpace != std::string::npos &&
+                    lastSpace > start) {
+                    cut = lastSpace;
+                    resume = lastSpace + 1;
+                }
+                // Spaces at a break belong to neither line.
+                while (cut > start && para[cut - 1] == ' ') --cut;
+                while (resume < para.size() && para[resume] == ' ') ++resume;
+            }
+            lines.push_back({para.substr(start, cut - start)});
+            start = resume;
+        }
+    }
+    return layouts_.emplace(std::move(key), std::move(lines)).first->second;
+}
+
+const SdlRenderer::LineTexture* SdlRenderer::lineTexture(_TTF_Font* f, int px, const std::string& line) {
+    std::string key = std::to_string(px) + '|' + line;
+    auto found = lineIndex_.find(key);
+    if (found != lineIndex_.end()) {
+        lineLru_.splice(lineLru_.begin(), lineLru_, found->second);
+        return &found->second->second;
+    }
+    // Rendered white once; every colour is a texture colour mod of the same pixels.
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    LineTexture tex{SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
+    SDL_FreeSurface(s);
+    if (!tex.texture) return nullptr;
+    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+    if (lineLru_.size() >= kLineTextures) {
+        SDL_DestroyTexture(lineLru_.back().second.texture);
+        lineIndex_.erase(lineLru_.back().first);
+        lineLru_.pop_back();
+    }
+    lineLru_.emplace_front(key, tex);
+    lineIndex_[key] = lineLru_.begin();
+    return &lineLru_.front().second;
+}
+
+void SdlRenderer::drawText(const TextDraw& text) {
+    if (text.text.empty()) return;
+    SDL_Color c = toSdl(text.color);
+    if (c.a == 0) return;
+    int px = std::clamp(static_cast<int>(std::lround(text.fontSize)), 1, kMaxFontPx);
+    _TTF_Font* f = font(px);
+    if (!f) return;
+    const std::vector<std::string>& lines = layout(f, px, text.text, text.box.w);
+    float advance = text.lineSpacing * px;
+    float blockH = (lines.size() - 1) * advance + TTF_FontHeight(f);
+    float top = text.box.y + (text.box.h - blockH) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        const LineTexture* tex = lineTexture(f, px, lines[i]);
+        if (!tex) continue;
+        float x = text.box.x;
+        if (text.align == TextAlign::Center) x += (text.box.w - tex->w) / 2;
+        if (text.align == TextAlign::Right) x += text.box.w - tex->w;
+        // Whole pixels: glyphs rendered for this size stay crisp under linear filtering.
+        SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(top + i * advance)), tex->w, tex->h};
+        SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex->texture, c.a);
+        SDL_RenderCopy(renderer_, tex->texture, nullptr, &d);
+    }
+}
+
+bool SdlRenderer::hasGlyphs(const std::string& utf8, std::string* missing) {
+    return sdlfont::hasEveryGlyph(font(32), utf8, missing);
+}
+
+std::vector<std::string> SdlRenderer::layoutLines(const std::string& text, float fontSize, float boxWidth) {
+    int px = std::clamp(static_cast<int>(std::lround(fontSize)), 1, kMaxFontPx);
+    return layout(font(px), px, text, boxWidth);
+}
+
+}  // namespace kel

@@ -1,0 +1,93 @@
+// The one renderer of the game, drawing through an SDL renderer: a window's
+// (accelerated or software) or an off-screen surface's. Both modes draw every
+// frame into a render target of the output size, so a screenshot reads the
+// very pixels the player saw, and the window only gets a copy at present().
+#pragma once
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Platform.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+struct _TTF_Font;
+
+namespace kel {
+
+class SdlRenderer final : public IRenderer {
+public:
+    /// Draws with `renderer`. `window` is the window it shows on, or null off
+    /// screen, where the output is `width` x `height`. `owner` keeps the SDL
+    /// renderer and what it draws on alive until this object is gone.
+    SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, int width, int height, std::shared_ptr<void> owner);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    int width() const override;
+    int height() const override;
+    void begin(Color clear) override;
+    bool imageSize(const std::string& path, float& w, float& h) override;
+    void drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) override;
+    void fillRect(const Rect& dst, Color color) override;
+    void drawRing(Vec2 centre, float radius, float thickness, Color color) override;
+    void drawText(const TextDraw& text) override;
+    void present() override;
+    bool saveScreenshot(const std::string& file) override;
+
+    /// Uses this font file for text (a setting); empty: the system Japanese font.
+    void setFontFile(const std::string& file);
+    /// Whether the current font draws every code point of `utf8`; `missing`
+    /// lists the ones it lacks as "U+XXXX".
+    bool hasGlyphs(const std::string& utf8, std::string* missing);
+    /// The lines `text` is drawn as at `fontSize` in a box `boxWidth` wide
+    /// (0 or less: no wrapping).
+    std::vector<std::string> layoutLines(const std::string& text, float fontSize, float boxWidth);
+
+private:
+    struct Picture {
+        SDL_Texture* texture = nullptr;  // null: missing or unreadable
+        int w = 0, h = 0;
+        bool opaque = false;
+    };
+    struct LineTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    using LineList = std::list<std::pair<std::string, LineTexture>>;
+
+    const Picture& picture(const std::string& path);
+    bool ensureTarget();
+    _TTF_Font* font(int px);
+    const std::vector<std::string>& layout(_TTF_Font* font, int px, const std::string& text, float boxWidth);
+    const LineTexture* lineTexture(_TTF_Font* font, int px, const std::string& line);
+    void dropFonts();
+
+    SDL_Renderer* renderer_;
+    SDL_Window* window_;
+    int fixedW_, fixedH_;
+    std::shared_ptr<void> owner_;
+
+    SDL_Texture* target_ = nullptr;
+    int targetW_ = 0, targetH_ = 0;
+    bool targetFailed_ = false;
+
+    std::unordered_map<std::string, Picture> pictures_;
+
+    std::string fontSetting_;
+    std::string fontFile_;
+    bool fontResolved_ = false;
+    bool fontBroken_ = false;
+    std::map<int, _TTF_Font*> fonts_;
+    std::unordered_map<std::string, std::vector<std::string>> layouts_;
+    LineList lineLru_;
+    std::unordered_map<std::string, LineList::iterator> lineIndex_;
+};
+
+}  // namespace kel

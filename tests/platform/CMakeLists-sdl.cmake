@@ -1,0 +1,9 @@
+# Desktop platform tests; they draw off screen, so no display is needed.
+if(NOT TARGET GTest::gtest_main)
+    find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+
+add_executable(sdl_test ${CMAKE_CURRENT_LIST_DIR}/sdl_test.cpp)
+target_link_libraries(sdl_test PRIVATE kel_platform_sdl GTest::gtest_main)
+gtest_discover_tests(sdl_test DISCOVERY_MODE PRE_TEST)

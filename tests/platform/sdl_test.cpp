@@ -1,0 +1,276 @@
+// The desktop renderer, checked through what it writes: every case draws off
+// screen, saves a screenshot and reads the pixels back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace kel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 100 x 50: left half red, right half blue, so flips and tints are visible.
+const char* kHalvesSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50' viewBox='0 0 100 50'>"
+    "<rect x='0' y='0' width='50' height='50' fill='#ff0000'/>"
+    "<rect x='50' y='0' width='50' height='50' fill='#0000ff'/></svg>";
+
+const Color kBackground{0.1f, 0.1f, 0.2f, 1};  // 26, 26, 51
+
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+    bool isBackground(int x, int y) const {
+        const uint8_t* p = at(x, y);
+        return std::abs(p[0] - 26) <= 2 && std::abs(p[1] - 26) <= 2 && std::abs(p[2] - 51) <= 2;
+    }
+    // Text is drawn in white: its ink is the bright pixels.
+    bool isInk(int x, int y) const { return at(x, y)[0] > 128 && at(x, y)[2] > 128; }
+};
+
+class SdlPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("kel_sdl_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "Images");
+        std::ofstream(dir_ / "Images" / "halves.svg") << kHalvesSvg;
+        std::ofstream(dir_ / "Images" / "broken.png") << "not a picture at all";
+        assets::setRoot(dir_.string());
+        log::setEcho(false);
+        log::clear();
+    }
+    void TearDown() override {
+        log::setEcho(true);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    Frame shoot(IRenderer& r) {
+        std::string file = (dir_ / "shot.png").string();
+        Frame f;
+        EXPECT_TRUE(r.saveScreenshot(file));
+        EXPECT_TRUE(readPicturePixels(file, f.w, f.h, f.rgba));
+        return f;
+    }
+
+    size_t logCount(const std::string& line) { return std::count(log::lines().begin(), log::lines().end(), line); }
+
+    fs::path dir_;
+};
+
+TEST_F(SdlPlatformTest, HeadlessFrameShowsPicturesShapesAndText) {
+    PlatformParts p = makeHeadlessPlatform(720, 1152, "");
+    ASSERT_TRUE(p.renderer && p.audio && p.events && p.clock);
+    IRenderer& r = *p.renderer;
+
+    float w = 0, h = 0;
+    ASSERT_TRUE(r.imageSize("Images/halves", w, h));
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 50);
+
+    r.begin(kBackground);
+    r.drawImage("Images/halves", {50, 50, 200, 100}, Color::white(), false, false);
+    r.drawImage("Images/halves", {50, 200, 200, 100}, Color::white(), true, false);
+    r.drawImage("Images/halves", {50, 350, 200, 100}, {1, 1, 1, 0.5f}, false, false);
+    r.drawImage("Images/halves", {50, 500, 200, 100}, {0, 1, 1, 1}, false, false);
+    r.fillRect({400, 50, 100, 100}, {0, 1, 0, 1});
+    r.fillRect({400, 200, 100, 100}, {1, 1, 1, 0.5f});
+    r.drawRing({600, 450}, 60, 10, {1, 1, 0, 1});
+    r.drawText({"部屋を歩き回り、", 40, {0, 700, 720, 100}, Color::white(), TextAlign::Center, 1.2f});
+    r.present();
+
+    Frame f = shoot(r);
+    ASSERT_EQ(f.w, 720);
+    ASSERT_EQ(f.h, 1152);
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    };
+    const Probe probes[] = {
+        {"picture left", 100, 100, 255, 0, 0},        {"picture right", 200, 100, 0, 0, 255},
+        {"flipped left", 100, 250, 0, 0, 255},        {"flipped right", 200, 250, 255, 0, 0},
+        {"half-faded left", 100, 400, 140, 13, 25},   {"half-faded right", 200, 400, 13, 13, 153},
+        {"tinted left", 100, 550, 0, 0, 0},           {"tinted right", 200, 550, 0, 0, 255},
+        {"filled rect", 450, 100, 0, 255, 0},         {"half-clear rect", 450, 250, 140, 140, 153},
+        {"ring band", 655, 450, 255, 255, 0},         {"ring hole", 600, 450, 26, 26, 51},
+        {"untouched corner", 700, 1100, 26, 26, 51},
+    };
+    for (const Probe& pr : probes) {
+        const uint8_t* px = f.at(pr.x, pr.y);
+        EXPECT_NEAR(px[0], pr.r, 4) << pr.what;
+        EXPECT_NEAR(px[1], pr.g, 4) << pr.what;
+        EXPECT_NEAR(px[2], pr.b, 4) << pr.what;
+    }
+
+    // The text: ink only inside its box, centred in it.
+    int minX = f.w, maxX = -1, minY = f.h, maxY = -1;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x)
+            if (y > 650 && f.isInk(x, y)) {
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+    ASSERT_GE(maxX, 0) << "no text drawn";
+    EXPECT_GE(minY, 700);
+    EXPECT_LE(maxY, 800);
+    EXPECT_NEAR((minX + maxX) / 2.0, 360, 12);
+    EXPECT_NEAR((minY + maxY) / 2.0, 750, 12);
+    EXPECT_GT(maxX - minX, 8 * 40 * 0.8) << "eight wide glyphs expected";
+}
+
+TEST_F(SdlPlatformTest, MissingOrBrokenPictureLogsOnceAndDrawsNothing) {
+    PlatformParts p = makeHeadlessPlatform(200, 200, "");
+    ASSERT_TRUE(p.renderer);
+    for (const char* path : {"Images/nope", "Images/broken"}) {
+        SCOPED_TRACE(path);
+        float w = 7, h = 7;
+        p.renderer->begin(kBackground);
+        EXPECT_FALSE(p.renderer->imageSize(path, w, h));
+        p.renderer->drawImage(path, {0, 0, 200, 200}, Color::white(), false, false);
+        p.renderer->drawImage(path, {0, 0, 200, 200}, Color::white(), true, true);
+        EXPECT_FALSE(p.renderer->imageSize(path, w, h));
+        EXPECT_EQ(logCount(std::string("picture missing: ") + path), 1u);
+
+        Frame f = shoot(*p.renderer);
+        for (int y = 0; y < f.h; y += 10)
+            for (int x = 0; x < f.w; x += 10) ASSERT_TRUE(f.isBackground(x, y)) << x << "," << y;
+    }
+}
+
+TEST_F(SdlPlatformTest, LinesBreakAtNewlinesAndAtTheBoxWidth) {
+    PlatformParts p = makeHeadlessPlatform(0, 0, "");
+    auto* r = dynamic_cast<SdlRenderer*>(p.renderer.get());
+    ASSERT_TRUE(r);
+    // The font's Japanese glyphs are one em wide and its Latin ones half that.
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"部屋を歩き回り、", 112, {"部屋を", "歩き回", "り、"}},
+        {"部屋を歩き回り、", 0, {"部屋を歩き回り、"}},
+        {"一行目\n\n三行目", 1000, {"一行目", "", "三行目"}},
+        {"鍵\n扉を開けた", 80, {"鍵", "扉を", "開け", "た"}},
+        {"open door", 120, {"open", "door"}},
+        {"部屋", 10, {"部", "屋"}},  // narrower than one glyph: one per line, never stuck
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(r->layoutLines(c.text, 32, c.width), c.lines) << c.text << " in " << c.width;
+    }
+}
+
+TEST_F(SdlPlatformTest, WrappedTextStaysInItsBoxInEveryAlignment) {
+    PlatformParts p = makeHeadlessPlatform(720, 1152, "");
+    ASSERT_TRUE(p.renderer);
+    const Rect box{200, 400, 112, 300};
+    struct Case {
+        TextAlign align;
+        float inkCentre;  // of the short last line
+    };
+    const Case cases[] = {{TextAlign::Left, 232}, {TextAlign::Center, 256}, {TextAlign::Right, 280}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        p.renderer->begin(kBackground);
+        p.renderer->drawText({"部屋を歩き回り、", 32, box, Color::white(), c.align, 1.5f});
+        Frame f = shoot(*p.renderer);
+
+        // Rows holding ink, grouped into lines of text.
+        std::vector<std::pair<int, int>> bands;
+        int minX = f.w, maxX = -1, lastMin = f.w, lastMax = -1;
+        for (int y = 0; y < f.h; ++y) {
+            bool ink = false;
+            for (int x = 0; x < f.w; ++x) {
+                if (!f.isInk(x, y)) continue;
+                ink = true;
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+            }
+            if (!ink) continue;
+            if (bands.empty() || y > bands.back().second + 1) bands.push_back({y, y});
+            bands.back().second = y;
+        }
+        ASSERT_EQ(bands.size(), 3u);
+        for (int y = bands.back().first; y <= bands.back().second; ++y)
+            for (int x = 0; x < f.w; ++x)
+                if (f.isInk(x, y)) lastMin = std::min(lastMin, x), lastMax = std::max(lastMax, x);
+        EXPECT_GE(minX, box.x - 1);
+        EXPECT_LE(maxX, box.x + box.w + 1);
+        EXPECT_NEAR((lastMin + lastMax) / 2.0, c.inkCentre, 10);
+        EXPECT_NEAR((bands.front().first + bands.back().second) / 2.0, box.y + box.h / 2, 12);
+        EXPECT_NEAR(bands[1].first - bands[0].first, 48, 3) << "line advance is 1.5 x 32";
+    }
+}
+
+TEST_F(SdlPlatformTest, FontReportsTheGlyphsItLacks) {
+    struct Case {
+        const char* text;
+        bool all;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"部屋を歩き回り、出口を探せ。\n「はい」", true, ""},
+        {"鍵\xEE\x80\x80を", false, "U+E000"},
+    };
+    for (const Case& c : cases) {
+        std::string missing = "stale";
+        EXPECT_EQ(fontHasGlyphs("", c.text, &missing), c.all) << c.text;
+        EXPECT_EQ(missing, c.missing);
+    }
+}
+
+// A script's restart builds the platform again in the same process, and the
+// command line may ask for any size: each build must draw text afresh.
+TEST_F(SdlPlatformTest, HeadlessPlatformRebuildsAtAnySize) {
+    struct Case {
+        int w, h;
+        int wantW, wantH;
+        bool complains;
+    };
+    const Case cases[] = {
+        {0, 0, 720, 1152, false},
+        {450, 720, 450, 720, false},
+        {-3, 10, 720, 1152, true},
+        {100000, 5, 720, 1152, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        log::clear();
+        PlatformParts p = makeHeadlessPlatform(c.w, c.h, "");
+        ASSERT_TRUE(p.renderer);
+        EXPECT_EQ(p.renderer->width(), c.wantW);
+        EXPECT_EQ(p.renderer->height(), c.wantH);
+        bool complained = std::any_of(log::lines().begin(), log::lines().end(),
+                                      [](const std::string& l) { return l.rfind("bad screen size", 0) == 0; });
+        EXPECT_EQ(complained, c.complains);
+
+        p.renderer->begin(kBackground);
+        p.renderer->drawText({"鍵", 64, {0, 0, float(c.wantW), float(c.wantH)}, Color::white()});
+        p.renderer->present();
+        // Dropped out of order on purpose: the renderer outlives the rest here.
+        p.clock.reset();
+        p.audio.reset();
+        p.events.reset();
+        Frame f = shoot(*p.renderer);
+        ASSERT_EQ(f.w, c.wantW);
+        ASSERT_EQ(f.h, c.wantH);
+        EXPECT_TRUE(f.isInk(c.wantW / 2 - 4, c.wantH / 2) || f.isInk(c.wantW / 2, c.wantH / 2) ||
+                    std::any_of(f.rgba.begin(), f.rgba.end(), [](uint8_t v) { return v > 200; }))
+            << "no text after a rebuild";
+    }
+}
+
+}  // namespace
+}  // namespace kel
