@@ -1,1 +1,46 @@
-int main() { return 0; }
+// Kelvarro: a prison escape in 25 views. Plays in a window, or plays a
+// drive script headless, or works on the save store.
+#include <iostream>
+
+#include "app/DriveScript.h"
+#include "app/Options.h"
+#include "app/SaveTool.h"
+#include "app/WindowLoop.h"
+#include "engine/Assets.h"
+
+#if __has_include("state/Settings.h")
+#include "state/Settings.h"
+#define KEL_HAS_SETTINGS 1
+#endif
+
+#ifndef KEL_VERSION
+#define KEL_VERSION "dev"
+#endif
+
+int main(int argc, char** argv) {
+    using namespace kel::app;
+    Options opt;
+    std::string error;
+    if (!parseCommandLine(argc, argv, opt, error)) {
+        std::cerr << "kelvarro: " << error << "\n" << usageText();
+        return 2;
+    }
+    if (opt.mode == Options::Mode::Help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (opt.mode == Options::Mode::Version) {
+        std::cout << "kelvarro " << KEL_VERSION << "\n";
+        return 0;
+    }
+    std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    if (opt.mode == Options::Mode::DumpSave) return dumpSave(dataDir);
+    if (opt.mode == Options::Mode::WriteSave) return writeSave(dataDir, opt.saveFile);
+
+    kel::assets::setRoot(findAssetsRoot(argv[0]));
+#ifdef KEL_HAS_SETTINGS
+    kel::loadSettings(kel::assets::root() + "/settings.json", opt.settingsFile);
+#endif
+    if (opt.mode == Options::Mode::Script) return runDriveScript(opt);
+    return runWindow(opt);
+}

@@ -165,7 +165,7 @@ void Fields::add(const char* name, ObjRef& v) {
                         [&v](const Json& j, LoadContext& ctx, std::string& err) {
                             return readRef(j, v, ctx, err, ctx.current());
                         },
-                        [&v] { return refJson(v); }, true});
+                        [&v] { return refJson(v); }, true, &v});
 }
 
 void Fields::add(const char* name, std::vector<ObjRef>& v) {

@@ -45,6 +45,7 @@ public:
         Reader read;
         Writer write;
         bool isReference = false;  // written as names, not readable back
+        ObjRef* refSlot = nullptr;  // the handle itself, for a single reference
     };
 
     void add(const char* name, int& v);

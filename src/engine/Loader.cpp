@@ -19,6 +19,46 @@ bool readVec(const Json& j, float* out, int n, int minN) {
 
 }  // namespace
 
+std::unique_ptr<GameObject> buildPrefabInstance(const Json& data, LoadContext& ctx, const std::string& where) {
+    // A template placed in a scene: built from its own file (its references
+    // resolve inside it), then named, placed and activated as the scene says.
+    if (!data["prefab"].is_string()) {
+        log::error(ctx.file() + ": " + where + ": \"prefab\" must name a template; object left out");
+        return nullptr;
+    }
+    std::string name = data["prefab"].get<std::string>();
+    if (name.rfind("Prefabs/", 0) == 0) name = name.substr(8);
+    std::string file = assets::prefabFile(name);
+    Json pj;
+    if (!readJsonFile(file, pj)) {
+        log::error(ctx.file() + ": " + where + ": template \"" + name + "\" missing; object left out");
+        return nullptr;
+    }
+    LoadContext inner(file);
+    auto obj = buildObject(pj, inner, "");
+    if (!obj) return nullptr;
+    inner.resolve(obj.get(), nullptr);
+    obj->setTemplateName(name);
+    for (auto it = data.begin(); it != data.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "prefab") continue;
+        if (k == "name" && it.value().is_string()) obj->setName(it.value().get<std::string>());
+        else if (k == "active" && it.value().is_boolean()) obj->initActive(it.value().get<bool>());
+        else if (k == "position") {
+            float p[3] = {0, 0, 0};
+            if (!readVec(it.value(), p, 3, 2)) {
+                log::error(ctx.file() + ": " + where + ": bad \"position\"; object left out");
+                return nullptr;
+            }
+            obj->setLocalPosition({p[0], p[1], p[2]});
+        } else {
+            log::error(ctx.file() + ": " + where + ": unknown field \"" + k + "\" on a template instance; object left out");
+            return nullptr;
+        }
+    }
+    return obj;
+}
+
 bool readJsonFile(const std::string& file, Json& out) {
     std::string text;
     if (!assets::readFile(file, text)) {
@@ -42,6 +82,7 @@ std::unique_ptr<GameObject> buildObject(const Json& data, LoadContext& ctx, cons
         return std::unique_ptr<GameObject>{};
     };
     if (!data.is_object()) return fail("an object must be a JSON object");
+    if (data.contains("prefab")) return buildPrefabInstance(data, ctx, where);
     std::string name = data.value("name", std::string{});
     if (!data.contains("name") || !data["name"].is_string()) return fail("field \"name\" missing or not a string");
     auto obj = std::make_unique<GameObject>(name);

@@ -55,6 +55,9 @@ private:
 /// bad child is left out and its parent kept.
 std::unique_ptr<GameObject> buildObject(const Json& data, LoadContext& ctx, const std::string& where);
 
+/// Builds a template placed in a scene ({"prefab": NAME, "name", "position", "active"}).
+std::unique_ptr<GameObject> buildPrefabInstance(const Json& data, LoadContext& ctx, const std::string& where);
+
 /// Reads a JSON file; an error line and false when it is missing or malformed.
 bool readJsonFile(const std::string& file, Json& out);
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -115,7 +117,8 @@ TEST_F(SdlPlatformTest, HeadlessFrameShowsPicturesShapesAndText) {
         EXPECT_NEAR(px[2], pr.b, 4) << pr.what;
     }
 
-    // The text: ink only inside its box, centred in it.
+    // The text: ink only inside its box, centred in it. The closing "、" inks
+    // only its left part, so the line is placed by where its ink starts.
     int minX = f.w, maxX = -1, minY = f.h, maxY = -1;
     for (int y = 0; y < f.h; ++y)
         for (int x = 0; x < f.w; ++x)
@@ -126,7 +129,7 @@ TEST_F(SdlPlatformTest, HeadlessFrameShowsPicturesShapesAndText) {
     ASSERT_GE(maxX, 0) << "no text drawn";
     EXPECT_GE(minY, 700);
     EXPECT_LE(maxY, 800);
-    EXPECT_NEAR((minX + maxX) / 2.0, 360, 12);
+    EXPECT_NEAR(minX, (720 - 8 * 40) / 2, 6);
     EXPECT_NEAR((minY + maxY) / 2.0, 750, 12);
     EXPECT_GT(maxX - minX, 8 * 40 * 0.8) << "eight wide glyphs expected";
 }
@@ -266,8 +269,10 @@ TEST_F(SdlPlatformTest, HeadlessPlatformRebuildsAtAnySize) {
         Frame f = shoot(*p.renderer);
         ASSERT_EQ(f.w, c.wantW);
         ASSERT_EQ(f.h, c.wantH);
-        EXPECT_TRUE(f.isInk(c.wantW / 2 - 4, c.wantH / 2) || f.isInk(c.wantW / 2, c.wantH / 2) ||
-                    std::any_of(f.rgba.begin(), f.rgba.end(), [](uint8_t v) { return v > 200; }))
+        int ink = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) ink += f.isInk(x, y);
+        EXPECT_GT(ink, 100)
             << "no text after a rebuild";
     }
 }

@@ -90,8 +90,15 @@ std::optional<int32_t> lastReported(int fd) {
 }
 
 TEST(StoreCrash, KilledWriterLeavesOneWholeRecord) {
-  char pattern[] = "/tmp/kel-store-crash-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  std::string pattern = (fs::temp_directory_path() / "kel-store-crash-XXXXXX").string();
+  const std::string dir = mkdtemp(pattern.data());
+  struct RemoveAtEnd {
+    const std::string& dir;
+    ~RemoveAtEnd() {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } removeAtEnd{dir};
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
@@ -132,8 +139,6 @@ TEST(StoreCrash, KilledWriterLeavesOneWholeRecord) {
     seen = n;
   }
   EXPECT_GT(seen, 0) << "the writer never committed a record";
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -271,7 +271,9 @@ TEST_F(FileStore, UnreadableFileIsKeptAsideAndAFreshStoreStarts) {
     EXPECT_TRUE(std::regex_match(aside[0].filename().string(), std::regex(R"(save\.db\.broken-\d{8}-\d{6})")))
         << aside[0];
     EXPECT_EQ(readFile(aside[0]), original) << "the broken file must be kept exactly as it was";
-    if (hadLog) EXPECT_EQ(readFile(aside[0].string() + "-wal"), "stale log");
+    if (hadLog) {
+      EXPECT_EQ(readFile(aside[0].string() + "-wal"), "stale log");
+    }
 
     // The fresh store is a real file, not the in-memory fallback.
     store->saveInt("NOW_AREANO", 6);

@@ -41,7 +41,10 @@ void SdlAudio::play(const std::string& path) {
     if (found == chunks_.end()) {
         std::string file = assets::soundFile(path);
         Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
-        if (!chunk) log::error("sound missing: " + path + (file.empty() ? "" : " (" + std::string(Mix_GetError()) + ")"));
+        if (!chunk) {
+            std::string why = file.empty() ? "" : " (" + std::string(Mix_GetError()) + ")";
+            log::error("sound missing: " + path + why);
+        }
         found = chunks_.emplace(path, chunk).first;
     }
     if (!found->second) return;

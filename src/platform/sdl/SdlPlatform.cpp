@@ -61,7 +61,8 @@ struct HeadlessHost {
 PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile) {
     checkSize(w, h, kWindowW, kWindowH, "window");
     // A touch must not also arrive as a mouse click, nor a click as a touch.
-    SDL_SetHint(SDL_HINT_ANDROID_SEPARATE_MOUSE_AND_TOUCH, "1");
+    // The Android-only name is what older SDL builds read; newer ones read the other two.
+    SDL_SetHint("SDL_ANDROID_SEPARATE_MOUSE_AND_TOUCH", "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -80,8 +81,8 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile) {
         log::error(std::string("window unavailable: ") + SDL_GetError());
         return {};
     }
-    host->renderer = SDL_CreateRenderer(host->window, -1,
-                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    const Uint32 fast = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
+    host->renderer = SDL_CreateRenderer(host->window, -1, fast);
     if (!host->renderer) {
         log::debug(std::string("accelerated renderer unavailable (") + SDL_GetError() + "), drawing in software");
         host->renderer = SDL_CreateRenderer(host->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -149,9 +150,9 @@ bool readPicturePixels(const std::string& file, int& w, int& h, std::vector<uint
     w = pixels->w;
     h = pixels->h;
     rgba.resize(static_cast<size_t>(w) * h * 4);
+    const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(rgba.data() + static_cast<size_t>(y) * w * 4, static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch,
-                    static_cast<size_t>(w) * 4);
+        std::memcpy(rgba.data() + y * row, static_cast<uint8_t*>(pixels->pixels) + y * pixels->pitch, row);
     SDL_FreeSurface(pixels);
     return true;
 }

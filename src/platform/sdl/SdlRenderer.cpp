@@ -123,7 +123,8 @@ bool SdlRenderer::saveScreenshot(const std::string& file) {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     int w = target_ ? targetW_ : width(), h = target_ ? targetH_ : height();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
+    bool ok = shot &&
+              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
               IMG_SavePNG(shot, file.c_str()) == 0;
     if (!ok) log::error("screenshot failed: " + file + " (" + SDL_GetError() + ")");
     if (shot) SDL_FreeSurface(shot);
@@ -278,8 +279,7 @@ _TTF_Font* SdlRenderer::font(int px) {
     return f;
 }
 
-const std::vector<std::string>& SdlRenderer::layout(_TTF_Font* f, int px, const std::string& text,
-                                                              float boxWidth) {
+const std::vector<std::string>& SdlRenderer::layout(_TTF_Font* f, int px, const std::string& text, float boxWidth) {
     int maxW = boxWidth > 0 ? static_cast<int>(std::floor(boxWidth + 0.01f)) : 0;
     std::string key = std::to_string(px) + '|' + std::to_string(maxW) + '|' + text;
     auto found = layouts_.find(key);
@@ -301,7 +301,7 @@ const std::vector<std::string>& SdlRenderer::layout(_TTF_Font* f, int px, const 
         from = end + 1;
 
         if (para.empty() || maxW <= 0 || !f) {
-            lines.push_back({para});
+            lines.push_back(para);
             continue;
         }
         size_t start = 0;
@@ -328,7 +328,7 @@ const std::vector<std::string>& SdlRenderer::layout(_TTF_Font* f, int px, const 
                 while (cut > start && para[cut - 1] == ' ') --cut;
                 while (resume < para.size() && para[resume] == ' ') ++resume;
             }
-            lines.push_back({para.substr(start, cut - start)});
+            lines.push_back(para.substr(start, cut - start));
             start = resume;
         }
     }

@@ -450,8 +450,8 @@ bool present(const fs::path& path) {
 }
 
 // Renames the file and its log and journal companions to one free ".broken-"
-// name. The companions must go with it: a log left behind would be replayed
-// into the fresh file and bring the damage back.
+// name. The companions belong to the broken file: left behind, a journal would
+// be played into the fresh file, and SQLite would delete a stray log unread.
 std::optional<std::string> moveAside(const fs::path& file, std::string* why) {
   static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
   const std::string base = file.string() + ".broken-" + timeStamp();

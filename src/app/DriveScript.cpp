@@ -1,0 +1,624 @@
+#include "app/DriveScript.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "app/GameProbe.h"
+#include "app/Platforms.h"
+#include "app/Session.h"
+#include "engine/Assets.h"
+#include "engine/Builtins.h"
+#include "engine/Log.h"
+#include "state/Enums.h"
+
+namespace kel::app {
+namespace {
+
+// Command name -> allowed word counts after it (min, max; -1 = any).
+struct Shape {
+    const char* name;
+    int min, max;
+};
+const Shape kCommands[] = {
+    {"wait", 1, 1},      {"frames", 1, 1},     {"idle", 0, 1},   {"tap", 1, 3},    {"press", 1, 3},
+    {"release", 1, 3},   {"restart", 0, 0},    {"kill", 0, 0},   {"screenshot", 1, 1}, {"dump", 0, 1},
+    {"ads", 2, 2},       {"echo", 0, -1},      {"expect", 1, -1},
+};
+const std::set<std::string> kExpects = {
+    "scene",   "area",   "switch",  "items",   "selected",     "message", "no-message", "visible",
+    "hidden",  "absent", "interactable", "greyed", "sound", "log",     "dialog",     "no-dialog",
+    "url",     "share",  "interstitials", "counter"};
+
+bool isNumber(const std::string& s, double* out = nullptr) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (*end) return false;
+    if (out) *out = v;
+    return true;
+}
+
+}  // namespace
+
+bool parseScript(const std::string& file, const std::string& text, std::vector<ScriptLine>& out,
+                 std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    auto bad = [&](const std::string& msg) {
+        error = file + ":" + std::to_string(lineNo) + ": " + msg;
+        return false;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        ScriptLine sl;
+        sl.line = lineNo;
+        size_t i = 0;
+        while (i < raw.size()) {
+            char c = raw[i];
+            if (c == ' ' || c == '\t') {
+                ++i;
+                continue;
+            }
+            if (c == '#') break;
+            std::string word;
+            if (c == '"') {
+                ++i;
+                bool closed = false;
+                while (i < raw.size()) {
+                    char d = raw[i++];
+                    if (d == '\\' && i < raw.size()) {
+                        char e = raw[i++];
+                        if (e == 'n') word += '\n';
+                        else if (e == '"') word += '"';
+                        else if (e == '\\') word += '\\';
+                        else if (e == 't') word += '\t';
+                        else {
+                            word += '\\';
+                            word += e;
+                        }
+                    } else if (d == '"') {
+                        closed = true;
+                        break;
+                    } else {
+                        word += d;
+                    }
+                }
+                if (!closed) return bad("unterminated text");
+            } else {
+                while (i < raw.size() && raw[i] != ' ' && raw[i] != '\t') word += raw[i++];
+            }
+            sl.words.push_back(word);
+        }
+        if (sl.words.empty()) continue;
+        const std::string& cmd = sl.words[0];
+        const Shape* shape = nullptr;
+        for (auto& s : kCommands)
+            if (cmd == s.name) shape = &s;
+        if (!shape) return bad("unknown command \"" + cmd + "\"");
+        int n = int(sl.words.size()) - 1;
+        if (n < shape->min || (shape->max >= 0 && n > shape->max))
+            return bad("wrong number of words for \"" + cmd + "\"");
+        if ((cmd == "wait" || cmd == "frames" || (cmd == "idle" && n == 1)) && !isNumber(sl.words[1]))
+            return bad(cmd + " takes a number");
+        if (cmd == "ads" && ((sl.words[1] != "fill" && sl.words[1] != "show-fail") ||
+                             (sl.words[2] != "on" && sl.words[2] != "off")))
+            return bad("ads fill on|off, or ads show-fail on|off");
+        if (cmd == "expect" && !kExpects.count(sl.words[1])) return bad("unknown expect \"" + sl.words[1] + "\"");
+        out.push_back(std::move(sl));
+    }
+    return true;
+}
+
+namespace {
+
+class Failure {
+public:
+    std::string expected, got;
+};
+
+class Runner {
+public:
+    Runner(const Options& o, std::string file) : opt_(o), file_(std::move(file)) {}
+
+    int run(const std::vector<ScriptLine>& lines) {
+        platform_ = makePlatform(opt_, true);
+        if (!platform_) {
+            std::cerr << "kelvarro: cannot start the platform\n";
+            return 2;
+        }
+        if (!startSession()) return 2;
+        for (const ScriptLine& l : lines) {
+            line_ = &l;
+            std::string err;
+            int rc = exec(l, err);
+            if (rc == 1) {
+                std::cerr << file_ << ":" << l.line << ": " << err << "\n";
+                endSession(false);
+                return 1;
+            }
+            if (rc == 2) {
+                std::cerr << file_ << ":" << l.line << ": " << err << "\n";
+                endSession(false);
+                return 2;
+            }
+            if (session_ && session_->engine().quitRequested()) break;
+        }
+        endSession(false);
+        return 0;
+    }
+
+private:
+    bool startSession() {
+        session_ = std::make_unique<Session>(opt_, platform_->renderer(), platform_->audio(), platform_->events());
+        if (!session_->start()) {
+            std::cerr << "kelvarro: the first scene could not be loaded\n";
+            return false;
+        }
+        return true;
+    }
+    void endSession(bool kill) {
+        if (!session_) return;
+        if (kill) session_->kill();
+        else session_->quit();
+        session_.reset();
+    }
+    Engine& eng() { return session_->engine(); }
+
+    void frame() {
+        eng().step();
+        if (opt_.window) platform_->paceAndPresent(eng());
+    }
+    void runFrames(long n) {
+        for (long i = 0; i < n && !eng().quitRequested(); ++i) frame();
+    }
+
+    bool pending(std::string* why) {
+        World& w = eng().world();
+        if (w.sceneChangePending() || eng().fader().busy()) {
+            if (why) *why = "a scene change or fade";
+            return true;
+        }
+        if (eng().timers().count() > 0) {
+            if (why) *why = "a delayed call";
+            return true;
+        }
+        return probe::gameBusy(why);
+    }
+
+    // Targets --------------------------------------------------------------
+    struct Target {
+        GameObject* obj = nullptr;
+        bool isPoint = false;
+        Vec3 point{};
+    };
+
+    static bool handlerNames(GameObject* o, const std::string& method) {
+        auto has = [&](const std::vector<Handler>& hs) {
+            for (auto& h : hs)
+                if (h.method == method) return true;
+            return false;
+        };
+        if (auto* t = o->getComponent<TapTrigger>())
+            if (has(t->onTap) || has(t->onPress) || has(t->onRelease)) return true;
+        if (auto* b = o->getComponent<Button>())
+            if (has(b->onClick)) return true;
+        return false;
+    }
+
+    // All objects matching, in scene order; `activeOnly` for taps.
+    std::vector<GameObject*> matches(const std::string& spec) {
+        std::vector<GameObject*> out;
+        World& w = eng().world();
+        if (spec.empty()) return out;
+        if (spec[0] == '@') {
+            std::string m = spec.substr(1);
+            w.forEachObject([&](GameObject* o) {
+                if (handlerNames(o, m)) out.push_back(o);
+            });
+            return out;
+        }
+        if (spec.rfind("OBJ_", 0) == 0) {
+            if (GameObject* o = probe::escapeObject(spec)) out.push_back(o);
+            return out;
+        }
+        if (spec == "dialog-ok") {
+            if (GameObject* o = probe::dialogOk()) out.push_back(o);
+            return out;
+        }
+        auto dot = spec.find('.');
+        if (dot != std::string::npos && dot > 0 && std::isupper(static_cast<unsigned char>(spec[0]))) {
+            std::string type = spec.substr(0, dot), field = spec.substr(dot + 1);
+            GameObject* found = nullptr;
+            w.forEachObject([&](GameObject* o) {
+                if (found || !o->activeInHierarchy()) return;
+                for (auto& c : o->components()) {
+                    if (type != c->typeName()) continue;
+                    Fields f;
+                    c->describe(f);
+                    if (const Fields::Entry* e = f.find(field); e && e->refSlot) found = e->refSlot->get();
+                    if (!found) found = reinterpret_cast<GameObject*>(1);  // the type exists, the field is empty
+                    break;
+                }
+            });
+            if (found && found != reinterpret_cast<GameObject*>(1)) out.push_back(found);
+            return out;
+        }
+        w.forEachObject([&](GameObject* o) {
+            if (o->name() == spec || o->templateName() == spec) out.push_back(o);
+        });
+        return out;
+    }
+
+    // Reads a target at words[i...]; advances i. Empty obj and !isPoint: no match.
+    bool readTarget(const std::vector<std::string>& w, size_t& i, Target& t, bool forTap, std::string& err) {
+        if (i >= w.size()) {
+            err = "a target is missing";
+            return false;
+        }
+        const std::string& first = w[i];
+        if (first == "xy") {
+            double x, y;
+            if (i + 2 >= w.size() || !isNumber(w[i + 1], &x) || !isNumber(w[i + 2], &y)) {
+                err = "xy takes two numbers";
+                return false;
+            }
+            t.isPoint = true;
+            t.point = {float(x), float(y), 0};
+            i += 3;
+            return true;
+        }
+        if (first == "slot") {
+            double k;
+            if (i + 1 >= w.size() || !isNumber(w[i + 1], &k)) {
+                err = "slot takes a number";
+                return false;
+            }
+            t.obj = probe::slot(int(k));
+            i += 2;
+            return true;
+        }
+        std::string spec = first;
+        int nth = 1;
+        if (auto hash = spec.rfind('#'); hash != std::string::npos && hash + 1 < spec.size() &&
+                                           isNumber(spec.substr(hash + 1))) {
+            nth = std::max(1, std::atoi(spec.c_str() + hash + 1));
+            spec = spec.substr(0, hash);
+        }
+        ++i;
+        auto all = matches(spec);
+        std::vector<GameObject*> active, rest;
+        for (GameObject* o : all) (o->activeInHierarchy() ? active : rest).push_back(o);
+        if (int(active.size()) >= nth) t.obj = active[size_t(nth - 1)];
+        else if (!forTap && int(active.size() + rest.size()) >= nth) {
+            active.insert(active.end(), rest.begin(), rest.end());
+            t.obj = active[size_t(nth - 1)];
+        }
+        return true;
+    }
+
+    Vec3 centreOf(GameObject* o) {
+        Vec3 p = o->position();
+        if (auto* c = o->getComponent<BoxCollider2D>()) {
+            Vec3 s = o->lossyScale();
+            p.x += c->offset.x * s.x;
+            p.y += c->offset.y * s.y;
+        }
+        return p;
+    }
+
+    static bool drawn(GameObject* o) {
+        if (!o->activeInHierarchy()) return false;
+        for (GameObject* a = o; a; a = a->parent())
+            if (auto* g = a->getComponent<CanvasGroup>(); g && g->alpha <= 0.001f) return false;
+        if (auto* sr = o->getComponent<SpriteRenderer>()) return sr->enabled && !sr->sprite.empty() && sr->color.a > 0;
+        if (auto* img = o->getComponent<Image>()) return img->enabled && img->color.a > 0;
+        if (auto* tx = o->getComponent<Text>()) return tx->enabled && !tx->text.empty() && tx->color.a > 0;
+        return true;  // a plain group object is drawn through its children
+    }
+
+    // Commands -------------------------------------------------------------
+    int pointer(const std::vector<std::string>& w, bool down, bool up, std::string& err) {
+        size_t i = 1;
+        Target t;
+        if (!readTarget(w, i, t, true, err)) return 2;
+        if (!t.isPoint && !t.obj) {
+            err = "expected a target " + w[1] + " got none";
+            return 1;
+        }
+        Vec3 p = t.isPoint ? t.point : centreOf(t.obj);
+        Vec2 s = eng().worldToScreen(p);
+        eng().audio().mark();
+        if (down) {
+            eng().input().push({AppEvent::PointerDown, s.x, s.y});
+            frame();
+        }
+        if (up) {
+            eng().input().push({AppEvent::PointerUp, s.x, s.y});
+            frame();
+        }
+        return 0;
+    }
+
+    int exec(const ScriptLine& l, std::string& err) {
+        const auto& w = l.words;
+        const std::string& cmd = w[0];
+        if (cmd == "wait") {
+            eng().audio().mark();
+            runFrames(std::lround(std::atof(w[1].c_str()) * 60.0));
+            return 0;
+        }
+        if (cmd == "frames") {
+            eng().audio().mark();
+            runFrames(std::atol(w[1].c_str()));
+            return 0;
+        }
+        if (cmd == "idle") {
+            eng().audio().mark();
+            double limit = w.size() > 1 ? std::atof(w[1].c_str()) : 30.0;
+            long maxFrames = std::lround(limit * 60.0);
+            std::string why;
+            for (long f = 0;; ++f) {
+                frame();
+                if (!pending(&why)) return 0;
+                if (f >= maxFrames) {
+                    err = "expected idle within " + (w.size() > 1 ? w[1] : std::string("30")) + " s got " + why;
+                    return 1;
+                }
+                if (eng().quitRequested()) return 0;
+            }
+        }
+        if (cmd == "tap") return pointer(w, true, true, err);
+        if (cmd == "press") return pointer(w, true, false, err);
+        if (cmd == "release") return pointer(w, false, true, err);
+        if (cmd == "restart" || cmd == "kill") {
+            endSession(cmd == "kill");
+            platform_->reset();
+            return startSession() ? 0 : 2;
+        }
+        if (cmd == "screenshot") {
+            eng().render(true);
+            if (!platform_->renderer()->saveScreenshot(w[1])) {
+                err = "could not write the screenshot " + w[1];
+                return 2;
+            }
+            return 0;
+        }
+        if (cmd == "dump") {
+            std::string text = dumpJson().dump(2);
+            if (w.size() > 1) {
+                std::ofstream out(w[1]);
+                out << text << "\n";
+                if (!out) {
+                    err = "could not write " + w[1];
+                    return 2;
+                }
+            } else {
+                std::cout << text << std::endl;
+            }
+            return 0;
+        }
+        if (cmd == "ads") {
+            adSwitch(w[1], w[2] == "on");
+            return 0;
+        }
+        if (cmd == "echo") {
+            std::string text;
+            for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+            std::cout << text << std::endl;
+            return 0;
+        }
+        if (cmd == "expect") return expect(w, err);
+        err = "unknown command";
+        return 2;
+    }
+
+    static std::string listText(const std::vector<int>& v, std::string (*name)(int)) {
+        std::string s;
+        for (int x : v) {
+            std::string n = name(x);
+            s += (s.empty() ? "" : " ") + (n.empty() ? std::to_string(x) : n);
+        }
+        return s.empty() ? "(none)" : s;
+    }
+
+    static std::string quoted(const std::string& s) {
+        std::string out = "\"";
+        for (char c : s) {
+            if (c == '\n') out += "\\n";
+            else if (c == '"') out += "\\\"";
+            else out += c;
+        }
+        return out + "\"";
+    }
+
+    int fail(std::string& err, const std::string& expected, const std::string& got) {
+        err = "expected " + expected + " got " + got;
+        return 1;
+    }
+
+    int expect(const std::vector<std::string>& w, std::string& err) {
+        const std::string& kind = w[1];
+        auto arg = [&](size_t k) -> std::string { return w.size() > k ? w[k] : std::string{}; };
+        auto notRunning = [&](const char* what) { return fail(err, kind + " " + arg(2), std::string("no ") + what); };
+        if (kind == "scene") {
+            std::string cur = eng().world().activeSceneName();
+            if (w.size() != 3) return err = "expect scene NAME", 2;
+            return cur == w[2] ? 0 : fail(err, "scene " + w[2], "scene " + cur);
+        }
+        if (kind == "area") {
+            auto want = areaFromName(arg(2));
+            if (!want) return err = "unknown area " + arg(2), 2;
+            auto a = probe::area();
+            if (!a) return notRunning("progress record");
+            return *a == *want ? 0 : fail(err, "area " + areaName(*want), "area " + areaName(*a) + " (" + std::to_string(*a) + ")");
+        }
+        if (kind == "switch") {
+            auto sw = eventSwitchFromName(arg(2));
+            auto val = evswFromName(arg(3));
+            if (!sw || !val) return err = "expect switch EVSW VALUE", 2;
+            auto s = probe::switches();
+            if (!s) return notRunning("progress record");
+            int got = *sw >= 0 && *sw < int(s->size()) ? (*s)[size_t(*sw)] : -1;
+            return got == *val ? 0 : fail(err, arg(2) + " " + evswName(*val), arg(2) + " " + (evswName(got).empty() ? std::to_string(got) : evswName(got)));
+        }
+        if (kind == "items") {
+            std::vector<int> want;
+            for (size_t k = 2; k < w.size(); ++k) {
+                auto v = itemFromName(w[k]);
+                if (!v) return err = "unknown item " + w[k], 2;
+                want.push_back(*v);
+            }
+            auto got = probe::items();
+            if (!got) return notRunning("progress record");
+            return *got == want ? 0 : fail(err, "items " + listText(want, itemName), "items " + listText(*got, itemName));
+        }
+        if (kind == "selected") {
+            auto want = itemFromName(arg(2));
+            if (!want) return err = "unknown item " + arg(2), 2;
+            auto got = probe::selectedItem();
+            if (!got) return notRunning("inventory");
+            return *got == *want ? 0 : fail(err, "selected " + itemName(*want), "selected " + itemName(*got));
+        }
+        if (kind == "message" || kind == "no-message") {
+            auto got = probe::message();
+            if (!got) return notRunning("message bar");
+            if (kind == "no-message") return got->empty() ? 0 : fail(err, "no message", "message " + quoted(*got));
+            return *got == arg(2) ? 0 : fail(err, "message " + quoted(arg(2)), got->empty() ? "no message" : "message " + quoted(*got));
+        }
+        if (kind == "counter") {
+            auto got = probe::counter();
+            if (!got) return notRunning("game scene");
+            return std::to_string(*got) == arg(2) ? 0 : fail(err, "counter " + arg(2), "counter " + std::to_string(*got));
+        }
+        if (kind == "visible" || kind == "hidden" || kind == "absent" || kind == "interactable" || kind == "greyed") {
+            size_t i = 2;
+            Target t;
+            if (!readTarget(w, i, t, false, err)) return 2;
+            if (t.isPoint) return err = "expect " + kind + " needs an object", 2;
+            std::string name = arg(2);
+            if (kind == "absent") return t.obj ? fail(err, name + " absent", name + " present") : 0;
+            if (!t.obj) return fail(err, name + " " + kind, "no such object");
+            if (kind == "visible") return drawn(t.obj) ? 0 : fail(err, name + " visible", name + " hidden");
+            if (kind == "hidden") return drawn(t.obj) ? fail(err, name + " hidden", name + " visible") : 0;
+            auto* b = t.obj->getComponent<Button>();
+            if (!b) return fail(err, name + " " + kind, name + " is not a button");
+            bool on = b->interactable && t.obj->activeInHierarchy();
+            if (kind == "interactable") return on ? 0 : fail(err, name + " interactable", name + " greyed");
+            return on ? fail(err, name + " greyed", name + " interactable") : 0;
+        }
+        if (kind == "sound") {
+            auto& played = eng().audio().playedSinceMark();
+            for (auto& p : played)
+                if (p == arg(2)) return 0;
+            std::string got;
+            for (auto& p : played) got += (got.empty() ? "" : ", ") + p;
+            return fail(err, "sound " + arg(2), got.empty() ? "no sound" : "sounds " + got);
+        }
+        if (kind == "log") {
+            for (auto& l : log::lines())
+                if (l.find(arg(2)) != std::string::npos) return 0;
+            return fail(err, "log line with " + quoted(arg(2)), "none");
+        }
+        if (kind == "dialog" || kind == "no-dialog") {
+            auto got = probe::dialogText();
+            if (!got) return notRunning("device services");
+            if (kind == "no-dialog") return got->empty() ? 0 : fail(err, "no dialog", "dialog " + quoted(*got));
+            return got->find(arg(2)) != std::string::npos && !got->empty()
+                       ? 0
+                       : fail(err, "dialog " + quoted(arg(2)), got->empty() ? "no dialog" : "dialog " + quoted(*got));
+        }
+        if (kind == "url") {
+            auto got = probe::lastUrl();
+            if (!got) return notRunning("device services");
+            return !got->empty() && got->find(arg(2)) != std::string::npos ? 0 : fail(err, "url with " + quoted(arg(2)), got->empty() ? "no url" : quoted(*got));
+        }
+        if (kind == "share") {
+            auto got = probe::lastShare();
+            if (!got) return notRunning("device services");
+            return got->rfind(arg(2), 0) == 0 && !got->empty() ? 0 : fail(err, "share starting " + quoted(arg(2)), got->empty() ? "no share" : quoted(*got));
+        }
+        if (kind == "interstitials") {
+            auto got = probe::interstitials();
+            if (!got) return notRunning("advertising");
+            return std::to_string(*got) == arg(2) ? 0 : fail(err, "interstitials " + arg(2), "interstitials " + std::to_string(*got));
+        }
+        err = "unknown expect " + kind;
+        return 2;
+    }
+
+    Json dumpJson() {
+        Json d = probe::dump();
+        d["scene"] = eng().world().activeSceneName();
+        d["frame"] = eng().frameCount();
+        Json objs = Json::array();
+        eng().world().forEachObject([&](GameObject* o) {
+            if (!o->activeInHierarchy()) return;
+            Json j;
+            j["name"] = o->name();
+            if (!o->templateName().empty()) j["template"] = o->templateName();
+            j["active"] = true;
+            j["visible"] = drawn(o);
+            Vec3 c = centreOf(o);
+            j["centre"] = {std::round(c.x * 100) / 100, std::round(c.y * 100) / 100};
+            Json comps = Json::object();
+            for (auto& comp : o->components()) {
+                Fields f;
+                comp->describe(f);
+                Json cj = Json::object();
+                for (auto& e : f.entries()) cj[e.name] = e.write();
+                comps[comp->typeName()] = cj;
+            }
+            j["components"] = comps;
+            objs.push_back(j);
+        });
+        d["objects"] = objs;
+        return d;
+    }
+
+    void adSwitch(const std::string& which, bool on);
+
+    const Options& opt_;
+    std::string file_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<Session> session_;
+    const ScriptLine* line_ = nullptr;
+};
+
+}  // namespace
+
+}  // namespace kel::app
+
+#include "app/AdSwitches.h"
+
+namespace kel::app {
+namespace {
+void Runner::adSwitch(const std::string& which, bool on) {
+    if (which == "fill") adSwitches().fill = on;
+    else adSwitches().showFail = on;
+}
+}  // namespace
+
+int runDriveScript(const Options& options) {
+    std::string text;
+    if (!assets::readFile(options.scriptFile, text)) {
+        std::cerr << options.scriptFile << ":0: cannot read the script\n";
+        return 2;
+    }
+    std::vector<ScriptLine> lines;
+    std::string error;
+    if (!parseScript(options.scriptFile, text, lines, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    Runner r(options, options.scriptFile);
+    return r.run(lines);
+}
+
+}  // namespace kel::app

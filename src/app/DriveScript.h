@@ -1,0 +1,29 @@
+// The drive script: the game playing itself through the real input path,
+// for tests, benchmarks and the makers. Parsed whole before it runs, so a
+// bad line is reported (file and line) before anything happens.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace kel::app {
+
+struct ScriptLine {
+    int line = 0;
+    std::vector<std::string> words;  // quoted texts unescaped
+};
+
+/// Splits a script into lines of words; false with "FILE:LINE: message".
+bool parseScript(const std::string& file, const std::string& text, std::vector<ScriptLine>& out,
+                 std::string& error);
+
+/// Makes the platform of one session: headless or a window, as the options say.
+struct PlatformFactory;
+
+/// Runs a script; returns the exit status (0 ran to its end, 1 an expect
+/// failed, 2 bad script).
+int runDriveScript(const Options& options);
+
+}  // namespace kel::app

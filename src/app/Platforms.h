@@ -1,0 +1,33 @@
+// The platform of one run, as the options ask: a real window paced to real
+// time, or an off-screen frame running as fast as the CPU allows.
+#pragma once
+#include <memory>
+
+#include "app/Options.h"
+#include "engine/Engine.h"
+#include "engine/Platform.h"
+
+namespace kel {
+struct PlatformParts;
+}
+
+namespace kel::app {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual IRenderer* renderer() = 0;
+    virtual IAudio* audio() = 0;
+    virtual IEventSource* events() = 0;
+    virtual IClock* clock() = 0;
+    /// In a window: draws what changed and waits out the rest of the frame.
+    virtual void paceAndPresent(Engine& engine) = 0;
+    /// Between two sessions (restart, kill): forgets queued input.
+    virtual void reset() {}
+    bool windowed = false;
+};
+
+/// Null when the platform cannot start (no window could be opened).
+std::unique_ptr<Platform> makePlatform(const Options& options, bool forScript);
+
+}  // namespace kel::app

@@ -1,0 +1,17 @@
+#include "services/ServiceComponents.h"
+
+#include "engine/Registry.h"
+#include "services/AdManager.h"
+#include "services/MyEscapeAdManager.h"
+#include "services/MyUtility.h"
+
+namespace kel {
+
+void registerServiceComponents() {
+    registerComponent<AdManager>("AdManager");
+    registerComponent<MyEscapeAdManager>("MyEscapeAdManager");
+    registerComponent<MyUtility>("MyUtility");
+    registerComponent<MessageDialog>("MessageDialog");
+}
+
+}  // namespace kel

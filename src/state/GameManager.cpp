@@ -1,0 +1,177 @@
+#include "state/GameManager.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+namespace kel {
+namespace {
+
+constexpr const char* kNowArea = "NOW_AREANO";
+constexpr const char* kLastArea = "LAST_AREANO";
+constexpr const char* kLaunchCount = "LAUNCH_COUNT";
+constexpr const char* kNewGame = "NEWGAME_FLG";
+constexpr const char* kFirst = "FIRST_FLG";
+constexpr const char* kEventSwitch = "EVENTSWITCH";
+constexpr const char* kItems = "ITEMS";
+
+std::shared_ptr<KeyValueStore>& storeSlot() {
+    static std::shared_ptr<KeyValueStore> s;
+    return s;
+}
+
+// There is no remote-configuration service in this build: the fetch answers
+// at once with an empty, failed reply, which the game ignores anyway.
+void fetchRemoteSettings(const GameManager::UserAttributes&, const GameManager::AppAttributes&,
+                         const std::function<void(const GameManager::RemoteSettingsResponse&)>& onFetchCompleted) {
+    if (onFetchCompleted) onFetchCompleted(GameManager::RemoteSettingsResponse{});
+}
+
+int readInt(KeyValueStore& s, const char* key, int def) {
+    if (!s.exists(key)) return def;
+    return s.loadInt(key).value_or(def);
+}
+
+// A save written by some other build, or damaged, could hold an area the
+// game has no view for; the starting view is the safe place to be.
+AREA_NO readArea(KeyValueStore& s, const char* key) {
+    int v = readInt(s, key, AREA_A_WINDOWSIDE);
+    if (v < AREA_A_TUTRIALROOM || v > AREA_ENDING) {
+        log::error(std::string("save data: \"") + key + "\" holds " + std::to_string(v) +
+                   ", which is no area; starting at area 1");
+        return AREA_A_WINDOWSIDE;
+    }
+    return static_cast<AREA_NO>(v);
+}
+
+}  // namespace
+
+void GameManager::setStore(std::shared_ptr<KeyValueStore> store) { storeSlot() = std::move(store); }
+
+KeyValueStore& GameManager::store() {
+    auto& s = storeSlot();
+    if (!s) {
+        log::error("GameManager: no save store set; progress will not be kept after this run");
+        s = makeMemoryStore();
+    }
+    return *s;
+}
+
+void GameManager::describe(Fields& f) {
+    f.add("APPID_IOS", APPID_IOS);
+    f.add("nowAreaNo", nowAreaNo);
+    f.add("lastAreaNo", lastAreaNo);
+    f.add("reviewCount", reviewCount);
+    f.add("eventSwitch", eventSwitch);
+    f.add("items", items);
+    f.add("tyutorialFlg", tyutorialFlg);
+    f.add("launchCount", launchCount);
+    f.add("firstMessageFlg", firstMessageFlg);
+    f.add("rewordFlg", rewordFlg);
+    f.add("rewordReciveError", rewordReciveError);
+}
+
+void GameManager::Init() {
+    Engine& eng = Engine::get();
+    eng.setTargetFrameRate(60);
+    eng.setQuitOnBack(true);
+    LoadGameData();
+    fetchRemoteSettings(UserAttributes{}, AppAttributes{},
+                        [this](const RemoteSettingsResponse& r) { ApplyRemoteSettings(r); });
+    if (World* w = World::current()) w->dontDestroyOnLoad(gameObject());
+}
+
+void GameManager::ApplyRemoteSettings(const RemoteSettingsResponse&) {}
+
+int GameManager::CheckEvSwitch(int eventNo) {
+    if (eventNo < 0 || eventNo >= static_cast<int>(eventSwitch.size())) {
+        log::error("GameManager.CheckEvSwitch: no switch " + std::to_string(eventNo) + "; answering 0");
+        return 0;
+    }
+    return eventSwitch[eventNo];
+}
+
+void GameManager::SetEvSwitch(int eventNo, int param) {
+    if (eventNo < 0 || eventNo >= static_cast<int>(eventSwitch.size())) {
+        log::error("GameManager.SetEvSwitch: no switch " + std::to_string(eventNo) + "; nothing changed");
+        return;
+    }
+    eventSwitch[eventNo] = param;
+    SaveGameData();
+}
+
+void GameManager::SetItem(ITEM_NO itemNo) { items.push_back(itemNo); }
+
+bool GameManager::CheckHaveItem(ITEM_NO itemNo) {
+    return std::find(items.begin(), items.end(), static_cast<int>(itemNo)) != items.end();
+}
+
+void GameManager::SaveGameData() {
+    KeyValueStore& s = store();
+    // One transaction: a process killed mid-save leaves the old record or
+    // the new one, never a mix of both.
+    s.begin();
+    s.saveInt(kNowArea, nowAreaNo);
+    s.saveInt(kLastArea, lastAreaNo);
+    s.saveInt(kLaunchCount, launchCount);
+    s.saveInt(kNewGame, tyutorialFlg);
+    s.saveInt(kFirst, firstMessageFlg);
+    s.saveIntList(kEventSwitch, eventSwitch);
+    s.saveIntList(kItems, items);
+    s.commit();
+}
+
+void GameManager::LoadGameData() {
+    KeyValueStore& s = store();
+    nowAreaNo = readArea(s, kNowArea);
+    lastAreaNo = readArea(s, kLastArea);
+    launchCount = readInt(s, kLaunchCount, 0);
+    tyutorialFlg = readInt(s, kNewGame, 0);
+    firstMessageFlg = s.loadInt(kFirst).value_or(0);
+
+    std::optional<std::vector<int32_t>> sw;
+    if (s.exists(kEventSwitch)) sw = s.loadIntList(kEventSwitch);
+    eventSwitch = sw ? std::move(*sw) : std::vector<int>{};
+    // Older saves may know fewer switches; a longer list is kept as it is.
+    while (eventSwitch.size() < static_cast<size_t>(EVSW_MAX)) eventSwitch.push_back(NON);
+
+    std::optional<std::vector<int32_t>> it;
+    if (s.exists(kItems)) it = s.loadIntList(kItems);
+    items.clear();
+    if (it) {
+        for (int v : *it) {
+            // The inventory draws pictures by item number: a value that names
+            // no item would show nothing and could never be used up.
+            if (v <= ITEM_NON || v >= ITEM_MAX) {
+                log::error("save data: \"ITEMS\" holds " + std::to_string(v) + ", which is no item; left out");
+                continue;
+            }
+            items.push_back(v);
+        }
+    }
+}
+
+void GameManager::resetGameData() {
+    KeyValueStore& s = store();
+    // Deleting and rewriting as one transaction, so a kill in between does
+    // not leave a half-reset record.
+    s.begin();
+    for (const char* key : {kNowArea, kLastArea, kEventSwitch, kItems, kLaunchCount, kNewGame}) s.deleteKey(key);
+    LoadGameData();
+    SaveGameData();
+    s.commit();
+}
+
+void GameManager::fullResetGameData() {
+    KeyValueStore& s = store();
+    s.begin();
+    for (const char* key : {kNowArea, kLastArea, kEventSwitch, kItems, kLaunchCount, kNewGame, kFirst})
+        s.deleteKey(key);
+    s.commit();
+    LoadGameData();
+    log::debug("fullResetGameData: firstMessageFlg = " + std::to_string(firstMessageFlg));
+}
+
+}  // namespace kel

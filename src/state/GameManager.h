@@ -1,0 +1,67 @@
+// The player's progress: the area shown, the progress switches, the items
+// carried and a few counters. The only holder of progress and the only
+// writer of the save store; every switch change is saved at once.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/store/KeyValueStore.h"
+#include "state/Enums.h"
+#include "state/SingletonScript.h"
+
+namespace kel {
+
+class GameManager : public SingletonScript<GameManager> {
+public:
+    // Passed to the remote-configuration request; nothing is sent.
+    struct UserAttributes {};
+    struct AppAttributes {};
+    /// What the remote-configuration service answers; never read.
+    struct RemoteSettingsResponse {
+        bool ok = false;
+    };
+
+    const char* typeName() const override { return "GameManager"; }
+    void describe(Fields& f) override;
+
+    std::string APPID_IOS;
+    AREA_NO nowAreaNo = AREA_A_WINDOWSIDE;
+    AREA_NO lastAreaNo = AREA_A_WINDOWSIDE;
+    int reviewCount = 0;
+    std::vector<int> eventSwitch = std::vector<int>(EVSW_MAX, NON);
+    std::vector<int> items;
+    int tyutorialFlg = 0;
+    int launchCount = 0;
+    int firstMessageFlg = 0;
+    int rewordFlg = 0;
+    int rewordReciveError = 0;
+
+    /// The value of a switch; 0 (after an error line) for an index outside the list.
+    int CheckEvSwitch(int eventNo);
+    /// Sets a switch and saves everything; an index outside the list is logged and ignored.
+    void SetEvSwitch(int eventNo, int param);
+    /// Appends an item without saving.
+    void SetItem(ITEM_NO itemNo);
+    bool CheckHaveItem(ITEM_NO itemNo);
+
+    void SaveGameData();
+    void LoadGameData();
+    /// Starts progress afresh but keeps whether the opening text was seen.
+    void resetGameData();
+    /// Starts everything afresh; the defaults reach the store with the next save.
+    void fullResetGameData();
+
+    /// Reply of the remote-configuration fetch: nothing in the game uses it.
+    void ApplyRemoteSettings(const RemoteSettingsResponse& response);
+
+    /// The save store the progress is written to; set by the application
+    /// before the manager scene loads. Without one a memory store is used.
+    static void setStore(std::shared_ptr<KeyValueStore> store);
+    static KeyValueStore& store();
+
+protected:
+    void Init() override;
+};
+
+}  // namespace kel

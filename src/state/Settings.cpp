@@ -1,0 +1,81 @@
+#include "state/Settings.h"
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "engine/Json.h"
+#include "engine/Log.h"
+
+namespace kel {
+namespace {
+
+std::vector<std::pair<const char*, std::string Settings::*>> keys() {
+    return {
+        {"storeHost", &Settings::storeHost},
+        {"developerName", &Settings::developerName},
+        {"appId", &Settings::appId},
+        {"privacyUrl", &Settings::privacyUrl},
+        {"downloadLink", &Settings::downloadLink},
+        {"feedHost", &Settings::feedHost},
+        {"caFile", &Settings::caFile},
+        {"adAppId", &Settings::adAppId},
+        {"adBannerId", &Settings::adBannerId},
+        {"adInterstitialId", &Settings::adInterstitialId},
+        {"adRewardedId", &Settings::adRewardedId},
+        {"fontFile", &Settings::fontFile},
+    };
+}
+
+bool applyFile(const std::string& file, Settings& s) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        log::error("settings: cannot read " + file + "; keeping the settings as they are");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Json data = Json::parse(text.str(), nullptr, false);
+    if (data.is_discarded() || !data.is_object()) {
+        log::error("settings: " + file + " is not a JSON object; keeping the settings as they are");
+        return false;
+    }
+    bool clean = true;
+    auto table = keys();
+    for (auto it = data.begin(); it != data.end(); ++it) {
+        std::string Settings::*slot = nullptr;
+        for (auto& [name, member] : table)
+            if (it.key() == name) slot = member;
+        if (!slot) {
+            log::error("settings: " + file + ": unknown key \"" + it.key() + "\" ignored");
+            clean = false;
+            continue;
+        }
+        if (!it.value().is_string()) {
+            log::error("settings: " + file + ": \"" + it.key() + "\" must be a string; ignored");
+            clean = false;
+            continue;
+        }
+        s.*slot = it.value().get<std::string>();
+    }
+    return clean;
+}
+
+}  // namespace
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+bool loadSettings(const std::string& buildFile, const std::string& overrideFile) {
+    Settings& s = settings();
+    s = Settings{};
+    bool clean = true;
+    if (!buildFile.empty()) clean &= applyFile(buildFile, s);
+    if (!overrideFile.empty()) clean &= applyFile(overrideFile, s);
+    return clean;
+}
+
+}  // namespace kel
