@@ -153,7 +153,17 @@ GameObject* LoadContext::lookup(const std::string& path, GameObject* root, Scene
     if (root) {
         if (path == ".") return root;
         if (path.rfind("./", 0) == 0) return root->findChild(path.substr(2));
-        if (path == "..") return from ? from->parent() : nullptr;
+        if (path == ".." || path.rfind("../", 0) == 0) {
+            // Upwards from the object that holds the reference, one level per
+            // "..": a nested part of a template can reach the template's root.
+            GameObject* o = from;
+            std::string rest = path;
+            while (o && (rest == ".." || rest.rfind("../", 0) == 0)) {
+                o = o->parent();
+                rest = rest.size() > 3 ? rest.substr(3) : std::string{};
+            }
+            return o && !rest.empty() ? o->findChild(rest) : o;
+        }
         return root->findChild(path);
     }
     if (scene) {

@@ -19,6 +19,8 @@ struct Settings {
     std::string adInterstitialId = "pub-0000000000000000/0000000002";
     std::string adRewardedId = "pub-0000000000000000/0000000003";
     std::string fontFile;  // empty: found through the system's font lookup
+
+    bool operator==(const Settings&) const = default;
 };
 
 /// The settings in force.

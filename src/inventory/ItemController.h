@@ -1,0 +1,117 @@
+// The inventory of the game scene: six slots that mirror the progress
+// record's item list, the selection of one of them, the item lock, and the
+// item view window where items are looked at, combined and shown when gained
+// before they fly into the bar.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "state/Enums.h"
+
+namespace kel {
+
+class GameManager;
+class GameSceneManager;
+
+class ItemController : public Component {
+public:
+    /// `selectingBoxNo` while no slot is selected: never a slot index.
+    static constexpr int NONSELECT = 999;
+    /// Slots in the bar. Inside this class it hides the item count of the
+    /// same name; the item enumeration's end is always written kel::ITEM_MAX.
+    static constexpr int ITEM_MAX = 6;
+
+    const char* typeName() const override { return "ItemController"; }
+    void describe(Fields& f) override;
+    void methods(Methods& m) override;
+    void Awake() override;
+    void Start() override;
+
+    // --- the bar ---
+    void refreshItemController();
+    void pushItemBtn(int pushBoxNo);
+    void pushCheckItemBtn(int pushBoxNo);
+    /// The selected item, ITEM_NON when nothing is selected.
+    ITEM_NO nowSelectingItem();
+    void unSelecting();
+    /// Appends and saves; the icon shows at the next redraw.
+    void addItem(ITEM_NO itemNo);
+    /// Removes the first occurrence, redraws, clears the selection; no save.
+    void removeItem(ITEM_NO itemNo);
+    void removeItemNoRefresh(ITEM_NO itemNo);
+    void addItemGimic4(ITEM_NO itemNo);
+    void removeItemGimic4(ITEM_NO itemNo);
+    void removeAllItem();
+    void ItemOnLock();
+    void ItemUnLock();
+
+    // --- the view window ---
+    void getItem(ITEM_NO itemNo);
+    void setItemViewWindow(ITEM_NO itemNo);
+    void showViewWindow(ITEM_NO itemNo);
+    void hideViewWindow();
+    void pushViewWindow();
+    void playEffectPomp();
+    void checkLaunchEvent();
+    void getItemAfter();
+    void pushViewCloseButton();
+    void hideCloseBtn();
+    void viewOnLock();
+    void viewUnLock();
+    void waitLock(float time);
+    void setDefault();
+
+    /// Icon and window picture of an item ("Images/m_item_05", "Images/item_23");
+    /// empty, after an error line, for a value that names no item.
+    static std::string iconPath(int itemNo);
+    static std::string picturePath(int itemNo);
+
+    /// One way two items combine: the pair in either order gives `product`.
+    struct Recipe {
+        ITEM_NO firstRemoved;
+        ITEM_NO secondRemoved;
+        ITEM_NO product;
+        int productSwitch;
+    };
+    static const std::vector<Recipe>& recipes();
+    /// The recipe of the pair in either order, or null.
+    static const Recipe* findRecipe(ITEM_NO a, ITEM_NO b);
+
+    /// Height of the gained item's hop into the bar, in design units.
+    static constexpr float kHopHeight = 400.0f;
+
+    // Fields, in the order the data and dumps list them.
+    ObjRef gameMain;
+    Vec3 defaultItemWindowPos{};
+    AnimationCurve itemCurve;
+    int selectingBoxNo = NONSELECT;
+    ITEM_NO viewingNo = ITEM_NON;
+    int getFlgs = 0;
+    int itemLock = 0;
+    int viewLock = 0;
+    std::vector<ObjRef> itemBtnList;
+    ObjRef itemWindowPanel;
+    ObjRef itemWindow;
+    ObjRef itemWindowImage;
+    ObjRef closeBtn;
+    int clickCnt = 0;
+
+private:
+    std::vector<int>* itemList();
+    int itemCount();
+    GameSceneManager* sceneManager();
+    void playSound(const std::string& name);
+    void setSlotColor(int slot, const Color& c);
+    void setWindowPicture(ITEM_NO itemNo);
+    void setPanelColor(const Color& c);
+    void removeFirst(ITEM_NO itemNo);
+    /// The slot a flight lands on: the last entry's, or the last slot when
+    /// the list is longer than the bar.
+    int landingSlot();
+
+    bool windowShown_ = false;  // pairs every scene lock of the window with one release
+    bool warnedNoScene_ = false;
+};
+
+}  // namespace kel
