@@ -112,6 +112,7 @@ private:
     void startTutorial();
     void startEnding();
     void hideEndingButtons();
+    void changeBgPath(const std::string& path);
 };
 
 }  // namespace kel

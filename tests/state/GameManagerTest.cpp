@@ -42,8 +42,11 @@ protected:
         EXPECT_EQ(store->ops.front().depth, 0);
         EXPECT_EQ(store->ops.back().what, "commit");
         EXPECT_EQ(store->ops.back().depth, 0);
-        for (auto& op : store->ops)
-            if (op.what == "save" || op.what == "delete") EXPECT_GE(op.depth, 1) << op.what << " " << op.key;
+        for (auto& op : store->ops) {
+            if (op.what == "save" || op.what == "delete") {
+                EXPECT_GE(op.depth, 1) << op.what << " " << op.key;
+            }
+        }
         EXPECT_EQ(store->depth(), 0);
     }
 };

@@ -1,0 +1,16 @@
+#include "scene/SceneComponents.h"
+
+#include "engine/Registry.h"
+#include "scene/GameSceneManager.h"
+#include "scene/TapEffectFallback.h"
+#include "scene/TextController.h"
+
+namespace kel {
+
+void registerSceneComponents() {
+    registerComponent<GameSceneManager>("GameSceneManager");
+    registerComponent<TextController>("TextController");
+    registerComponent<TapEffectFallback>("TapEffectFallback");
+}
+
+}  // namespace kel
