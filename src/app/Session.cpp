@@ -54,6 +54,9 @@ void Session::quit() {
     ended_ = true;
     engine_->world().clear(true);
     engine_.reset();
+#ifdef KEL_HAS_STATE
+    GameManager::setStore(nullptr);  // the progress service lets go of the file too
+#endif
     store_.reset();
 }
 
@@ -62,6 +65,9 @@ void Session::kill() {
     ended_ = true;
     engine_->world().clear(false);
     engine_.reset();
+#ifdef KEL_HAS_STATE
+    GameManager::setStore(nullptr);
+#endif
     store_.reset();
 }
 

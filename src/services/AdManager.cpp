@@ -5,7 +5,10 @@
 
 namespace kel {
 namespace {
-float now() { return static_cast<float>(Engine::get().time()); }
+float now() {
+    Engine* eng = Engine::tryGet();
+    return eng ? static_cast<float>(eng->time()) : 0.0f;
+}
 }  // namespace
 
 void AdManager::describe(Fields& f) {

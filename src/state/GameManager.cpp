@@ -74,9 +74,10 @@ void GameManager::describe(Fields& f) {
 }
 
 void GameManager::Init() {
-    Engine& eng = Engine::get();
-    eng.setTargetFrameRate(60);
-    eng.setQuitOnBack(true);
+    if (Engine* eng = Engine::tryGet()) {
+        eng->setTargetFrameRate(60);
+        eng->setQuitOnBack(true);
+    }
     LoadGameData();
     fetchRemoteSettings(UserAttributes{}, AppAttributes{},
                         [this](const RemoteSettingsResponse& r) { ApplyRemoteSettings(r); });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,13 @@ public:
     int updates = 0;
     bool awakeSawTarget = false;
 };
+
+inline ::testing::AssertionResult near(Vec3 a, Vec3 b, float eps = 1e-3f) {
+    if (std::abs(a.x - b.x) <= eps && std::abs(a.y - b.y) <= eps && std::abs(a.z - b.z) <= eps)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
+                                         << b.y << ", " << b.z << ")";
+}
 
 class EngineTest : public ::testing::Test {
 protected:

@@ -1,0 +1,152 @@
+// The script of every tappable thing in an area view. Which thing it is
+// comes from `_objId`; when the object is created it brings itself into the
+// look the saved progress implies (or removes itself), and a tap on it is
+// answered by clickEscapeObj. The controllers of the three puzzle devices
+// are escape objects too and hold their win checks.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "state/Enums.h"
+
+namespace kel {
+
+class GameManager;
+class GameSceneManager;
+class ItemController;
+
+class EscapeObjManager : public Component {
+public:
+    enum OBJ_ID : int32_t {
+        OBJ_ZOUKIN = 0,
+        OBJ_HOUKI = 1,
+        OBJ_SYOKUJI = 2,
+        OBJ_JYAGUCHI = 3,
+        OBJ_TETSUGOUSHI = 4,
+        OBJ_TATAMI = 5,
+        OBJ_TV = 6,
+        OBJ_TANA = 7,
+        OBJ_TOIRE = 8,
+        OBJ_YOGORE = 9,
+        OBJ_SHOKUJIGUCHI = 10,
+        OBJ_FUTON = 11,
+        OBJ_TUMAYOUJI = 12,
+        OBJ_YOGORE_ZOOM = 13,
+        OBJ_HARI = 14,
+        OBJ_SHOKUJIGUCHI_ZOOM = 15,
+        OBJ_SYOKUJI_DESK = 16,
+        OBJ_OMOCHI = 17,
+        OBJ_OHASHI = 18,
+        OBJ_NOTE = 19,
+        OBJ_NOTE_ZOOM = 20,
+        OBJ_TV_ZOOM = 21,
+        OBJ_FUTON_ZOOM = 22,
+        OBJ_KINOBOU = 23,
+        OBJ_JYAGUCHI_ZOOM = 24,
+        OBJ_WATER = 25,
+        OBJ_TANKU_FUTA = 26,
+        OBJ_HIMO = 27,
+        OBJ_TETSUGOUSHI_ZOOM = 28,
+        OBJ_GIMIC16 = 29,
+        OBJ_NANKINBOX = 30,
+        OBJ_B_TANA = 31,
+        OBJ_GIMIC4_1 = 32,
+        OBJ_GIMIC4_2 = 33,
+        OBJ_GIMIC4_3 = 34,
+        OBJ_GIMIC4_4 = 35,
+        OBJ_GIMIC4_HIKIDASHI = 36,
+        OBJ_NANKINBOX_ZOOM = 37,
+        OBJ_HASHIGO = 38,
+        OBJ_TETSUGOUSHI_B = 39,
+        OBJ_TSUKUE = 40,
+        OBJ_JYAGUCHI_B = 41,
+        OBJ_JYAGUCHI_B_ZOOM = 42,
+        OBJ_ANA_B = 43,
+        OBJ_GIMIC16_ZOOM = 44,
+        OBJ_GIMIC_BAR = 45,
+        OBJ_GIMIC_BAR_ZOOM = 46,
+        OBJ_GOMIHAKO = 47,
+        OBJ_SOTOMADO = 48,
+        OBJ_ANA = 49,
+        OBJ_GO_SENMENA = 50,
+        OBJ_SYOKUJI_ZOOM = 51,
+        OBJ_WATOR = 52,
+        OBJ_ENPITSU = 53,
+        OBJ_NANKIN_JYOU = 54,
+        OBJ_ENDING = 55,
+        OBJ_OPENING = 56,
+    };
+    static constexpr int kObjIdCount = 57;
+    /// What `_objId` holds until a template sets it: no escape object.
+    static constexpr int kNoObjId = -1;
+
+    /// The value of an OBJ_ID name ("OBJ_HARI") or of its decimal number;
+    /// nothing when neither names an escape object.
+    static std::optional<int> objIdFromName(const std::string& s);
+    /// The name of a value, "" when it names none.
+    static std::string objIdName(int value);
+
+    const char* typeName() const override { return "EscapeObjManager"; }
+    void describe(Fields& f) override;
+    void methods(Methods& m) override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// The tap entry point, wired to the object's tap in its template.
+    void clickEscapeObj();
+    /// Ends a faucet roll; called by the end of the roll animation.
+    void resetEventSwitch2();
+
+    // Win checks of the puzzle devices, called by their pieces after every change.
+    void clearCheckGimic4();
+    void clearCheckGimic16();
+    void clearCheckGimicBar();
+
+    std::vector<int> items_bk;  // the drawer's copy of the item list at entry
+    OBJ_ID _objId = static_cast<OBJ_ID>(kNoObjId);
+
+private:
+    /// Brings the object into the look the progress implies; false when the
+    /// object is not to stay.
+    bool checkSetEventAndInit();
+    /// The tap response for `_objId`, after the prologue let the tap through.
+    void respond();
+
+    // Queue one area transition step (cut, fade, deep fade).
+    void createTran(AREA_NO area_no);
+    void createTranFade(AREA_NO area_no);
+    void createTranFadeDeep(AREA_NO area_no);
+
+    /// The reward of a solved device: lock, flash, the controller's new look,
+    /// then the reward switch and item.
+    void playReward(std::function<void()> changeLook, int rewardSwitch, ITEM_NO rewardItem);
+
+    // The drawer of the four-pole device.
+    void giveBackPoleItems(GameManager& gm);
+    void keepGiveBackListSaved();
+
+    GameSceneManager* scene() const;
+    ItemController* inventory() const;
+    void setSpriteShown(bool on);
+    void setSprite(const std::string& path);
+
+    ObjRef gameMain;
+    ObjRef itemPanel;
+    int eventSwitch1 = 0;
+    int eventSwitch2 = 0;
+    bool touchEnable = true;
+
+    bool setUpDone_ = false;
+    bool rewardStarted_ = false;
+    // What the drawer last saw of the progress record; a change means a save
+    // may have written the list without the items on the poles.
+    std::vector<int> seenItems_, seenSwitches_;
+    int seenArea_ = -1;
+};
+
+}  // namespace kel
