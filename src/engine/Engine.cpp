@@ -133,8 +133,13 @@ void Engine::step() {
     handleEvents();
     if (background_) return;  // the clock stands still in the background
     Scene* active = world_->activeScene();
-    if (active != lastActive_) {
+    // A new scene often lands at the address the one it replaced was freed
+    // from, so the name is compared too.
+    static const std::string kNoScene;
+    const std::string& activeName = active ? active->name() : kNoScene;
+    if (active != lastActive_ || activeName != lastActiveName_) {
         lastActive_ = active;
+        lastActiveName_ = activeName;
         sceneLoadTime_ = time_;
     }
     world_->runStarts();
@@ -195,6 +200,42 @@ bool Engine::render(bool force) {
     };
 
     std::vector<DrawCall> calls;
+    // A sprite with the "TapRing" material is drawn as a ring, from the
+    // material's start time on the scene clock. Its outer edge starts at
+    // _StartWidth of the full radius and moves out by one full radius per
+    // _AnimationTime; the band behind it is _Width wide. The ring is gone when
+    // the band's inner edge passes the full radius, that is after
+    // T x (1 - _StartWidth + _Width), the lifetime its script gives the object.
+    auto tapRing = [&](GameObject* o, SpriteRenderer* sr, float alpha) {
+        auto* mat = o->getComponent<Material>();
+        if (!mat || mat->shader != "TapRing") return false;
+        float T = std::max(0.01f, mat->getFloat("_AnimationTime"));
+        float s = std::clamp(mat->getFloat("_StartWidth"), 0.0f, 1.0f);
+        float w = std::clamp(mat->getFloat("_Width"), 0.01f, 1.0f);
+        float t = std::max(0.0f, float(timeSinceSceneLoad()) - mat->getFloat("_StartTime"));
+        float outer = s + t / T, inner = std::max(0.0f, outer - w);
+        float life = std::max(0.01f, 1 - s + w);
+        float k = std::clamp(t / T / life, 0.0f, 1.0f);
+        float fade = 1 - k * k;  // stays bright most of the way, then goes quickly
+        if (inner >= 1.0f || fade <= 0.0f) return true;
+        float full = (sr->size.x > 0 ? sr->size.x : 128) / 2 * std::abs(o->lossyScale().x) * scale;
+        DrawCall d{DrawCall::Ring};
+        Vec2 c = worldToScreen(o->position());
+        d.rect = {c.x, c.y, 0, 0};
+        d.radius = full * std::min(outer, 1.0f);
+        d.thickness = std::max(1.5f, d.radius - full * inner);
+        // A faint dark rim under the ring keeps a light ring readable on the
+        // pale walls as well as on the dark title and opening screens.
+        float rim = std::max(1.5f, 2.0f * scale);
+        DrawCall under = d;
+        under.radius = d.radius + rim;
+        under.thickness = d.thickness + 2 * rim;
+        under.color = Color{0, 0, 0, 0.35f * sr->color.a * alpha * fade};
+        calls.push_back(under);
+        d.color = sr->color.withAlpha(sr->color.a * alpha * fade);
+        calls.push_back(d);
+        return true;
+    };
     // World sprites by draw order, then scene order.
     struct SpriteItem {
         int order;
@@ -218,21 +259,7 @@ bool Engine::render(bool force) {
     std::stable_sort(sprites.begin(), sprites.end(), [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& it : sprites) {
         SpriteRenderer* sr = it.sr;
-        if (auto* mat = it.obj->getComponent<Material>(); mat && mat->shader == "TapRing") {
-            // The tap ring grows and fades over its animation time, from its start time.
-            float T = std::max(0.01f, mat->getFloat("_AnimationTime"));
-            float t = float(timeSinceSceneLoad()) - mat->getFloat("_StartTime");
-            float k = std::clamp(t / T, 0.0f, 1.0f);
-            float full = (sr->size.x > 0 ? sr->size.x : 128) / 2 * std::abs(it.obj->lossyScale().x);
-            float width = std::max(0.02f, mat->getFloat("_Width"));
-            DrawCall d{DrawCall::Ring};
-            d.rect = {worldToScreen(it.obj->position()).x, worldToScreen(it.obj->position()).y, 0, 0};
-            d.radius = full * (0.25f + 0.75f * k) * scale;
-            d.thickness = std::max(2.0f, full * width * scale);
-            d.color = sr->color.withAlpha(sr->color.a * (1 - k));
-            calls.push_back(d);
-            continue;
-        }
+        if (tapRing(it.obj, sr, 1.0f)) continue;
         if (sr->sprite.empty()) continue;
         Vec2 size = sr->size;
         if (size.x <= 0 || size.y <= 0) {
@@ -264,7 +291,9 @@ bool Engine::render(bool force) {
                 calls.push_back(d);
             }
         }
-        if (auto* sr = o->getComponent<SpriteRenderer>(); sr && sr->enabled && !sr->sprite.empty()) {
+        if (auto* sr = o->getComponent<SpriteRenderer>(); sr && sr->enabled && tapRing(o, sr, alpha)) {
+            // drawn as a ring, like in the world
+        } else if (sr && sr->enabled && !sr->sprite.empty()) {
             float w = sr->size.x, h = sr->size.y;
             if ((w > 0 && h > 0) || renderer_->imageSize(sr->sprite, w, h)) {
                 DrawCall d{DrawCall::Picture};

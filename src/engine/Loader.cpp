@@ -76,9 +76,12 @@ bool readJsonFile(const std::string& file, Json& out) {
 
 std::unique_ptr<GameObject> buildObject(const Json& data, LoadContext& ctx, const std::string& where) {
     const auto mark = ctx.mark();
+    // Reports name the object itself once its name is known, so a bad root
+    // object is found in its file by name, not only by its parent.
+    std::string here = where;
     auto fail = [&](const std::string& what) {
         ctx.rollback(mark);
-        log::error(ctx.file() + ": " + where + ": " + what + "; object left out");
+        log::error(ctx.file() + ": " + here + ": " + what + "; object left out");
         return std::unique_ptr<GameObject>{};
     };
     if (!data.is_object()) return fail("an object must be a JSON object");
@@ -86,7 +89,7 @@ std::unique_ptr<GameObject> buildObject(const Json& data, LoadContext& ctx, cons
     std::string name = data.value("name", std::string{});
     if (!data.contains("name") || !data["name"].is_string()) return fail("field \"name\" missing or not a string");
     auto obj = std::make_unique<GameObject>(name);
-    std::string here = where.empty() ? name : where + "/" + name;
+    here = where.empty() ? name : where + "/" + name;
     static const char* known[] = {"name", "active", "position", "scale", "components", "children"};
     for (auto it = data.begin(); it != data.end(); ++it) {
         bool ok = false;

@@ -2,7 +2,6 @@
 
 #include "engine/Registry.h"
 #include "scene/GameSceneManager.h"
-#include "scene/TapEffectFallback.h"
 #include "scene/TextController.h"
 
 namespace kel {
@@ -10,7 +9,6 @@ namespace kel {
 void registerSceneComponents() {
     registerComponent<GameSceneManager>("GameSceneManager");
     registerComponent<TextController>("TextController");
-    registerComponent<TapEffectFallback>("TapEffectFallback");
 }
 
 }  // namespace kel

@@ -1,6 +1,7 @@
 #include "screens/CameraController.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -30,7 +31,12 @@ void CameraController::Awake() {
         h = float(r->height());
     }
     float aspect = h > 0 ? w / h : 0;
-    cam->orthographicSize = fittedSize(cam->orthographicSize, aspect);
+    float before = cam->orthographicSize;
+    cam->orthographicSize = fittedSize(before, aspect);
+    char line[160];
+    std::snprintf(line, sizeof line, "camera fit: screen %gx%g, orthographic size %g -> %g", w, h, before,
+                  cam->orthographicSize);
+    log::debug(line);
 }
 
 }  // namespace kel

@@ -12,6 +12,8 @@ struct BadCase {
     std::vector<std::string> kept, leftOut;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+
 class BadDataTest : public EngineTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadDataTest, ReportsFileAndFieldAndLeavesOnlyThatObjectOut) {

@@ -11,6 +11,8 @@ struct TransformCase {
     Vec3 childWorld, childLossy;
 };
 
+void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.what; }
+
 class TransformTest : public EngineTest, public ::testing::WithParamInterface<TransformCase> {};
 
 TEST_P(TransformTest, WorldPositionFollowsParentsAndScale) {

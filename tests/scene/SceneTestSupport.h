@@ -21,6 +21,7 @@
 #include "scene/GameSceneManager.h"
 #include "scene/SceneComponents.h"
 #include "scene/TextController.h"
+#include "screens/ScreenComponents.h"
 #include "services/AdManager.h"
 #include "services/MyUtility.h"
 #include "services/ServiceComponents.h"
@@ -30,7 +31,7 @@
 namespace kel::testing {
 
 class SceneTest : public ::testing::Test {
-protected:
+public:
     /// The area the scene opens on; a view without objects keeps the
     /// tests about the scene itself.
     virtual int startArea() const { return AREA_TANA; }
@@ -44,6 +45,7 @@ protected:
         registerServiceComponents();
         registerInventoryComponents();
         registerSceneComponents();
+        registerScreenComponents();
         store = std::shared_ptr<KeyValueStore>(makeMemoryStore());
         GameManager::setStore(store);
 

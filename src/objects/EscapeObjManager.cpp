@@ -1,0 +1,395 @@
+#include "objects/EscapeObjManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/Builtins.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "inventory/ItemController.h"
+#include "objects/StateField.h"
+#include "scene/EventContainer.h"
+#include "scene/GameSceneManager.h"
+#include "scene/SceneData.h"
+#include "state/GameManager.h"
+
+namespace kel {
+namespace {
+
+using E = EscapeObjManager;
+
+const char* const kObjIdNames[E::kObjIdCount] = {
+    "OBJ_ZOUKIN",           "OBJ_HOUKI",          "OBJ_SYOKUJI",          "OBJ_JYAGUCHI",
+    "OBJ_TETSUGOUSHI",      "OBJ_TATAMI",         "OBJ_TV",               "OBJ_TANA",
+    "OBJ_TOIRE",            "OBJ_YOGORE",         "OBJ_SHOKUJIGUCHI",     "OBJ_FUTON",
+    "OBJ_TUMAYOUJI",        "OBJ_YOGORE_ZOOM",    "OBJ_HARI",             "OBJ_SHOKUJIGUCHI_ZOOM",
+    "OBJ_SYOKUJI_DESK",     "OBJ_OMOCHI",         "OBJ_OHASHI",           "OBJ_NOTE",
+    "OBJ_NOTE_ZOOM",        "OBJ_TV_ZOOM",        "OBJ_FUTON_ZOOM",       "OBJ_KINOBOU",
+    "OBJ_JYAGUCHI_ZOOM",    "OBJ_WATER",          "OBJ_TANKU_FUTA",       "OBJ_HIMO",
+    "OBJ_TETSUGOUSHI_ZOOM", "OBJ_GIMIC16",        "OBJ_NANKINBOX",        "OBJ_B_TANA",
+    "OBJ_GIMIC4_1",         "OBJ_GIMIC4_2",       "OBJ_GIMIC4_3",         "OBJ_GIMIC4_4",
+    "OBJ_GIMIC4_HIKIDASHI", "OBJ_NANKINBOX_ZOOM", "OBJ_HASHIGO",          "OBJ_TETSUGOUSHI_B",
+    "OBJ_TSUKUE",           "OBJ_JYAGUCHI_B",     "OBJ_JYAGUCHI_B_ZOOM",  "OBJ_ANA_B",
+    "OBJ_GIMIC16_ZOOM",     "OBJ_GIMIC_BAR",      "OBJ_GIMIC_BAR_ZOOM",   "OBJ_GOMIHAKO",
+    "OBJ_SOTOMADO",         "OBJ_ANA",            "OBJ_GO_SENMENA",       "OBJ_SYOKUJI_ZOOM",
+    "OBJ_WATOR",            "OBJ_ENPITSU",        "OBJ_NANKIN_JYOU",      "OBJ_ENDING",
+    "OBJ_OPENING",
+};
+
+// The reward of a solved device, timed from the step before.
+constexpr float kRewardFlashAfter = 0.5f;
+constexpr float kRewardOpenAfter = 1.5f;
+constexpr float kRewardItemAfter = 0.8f;
+
+using objects::refName;
+using objects::stateOnly;
+
+}  // namespace
+
+std::optional<int> EscapeObjManager::objIdFromName(const std::string& s) {
+    for (int i = 0; i < kObjIdCount; ++i)
+        if (s == kObjIdNames[i]) return i;
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || v < 0 || v >= kObjIdCount) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+std::string EscapeObjManager::objIdName(int value) {
+    return value >= 0 && value < kObjIdCount ? kObjIdNames[value] : "";
+}
+
+void EscapeObjManager::describe(Fields& f) {
+    f.custom("gameMain", stateOnly("gameMain"), [this] { return refName(gameMain); });
+    f.custom("itemPanel", stateOnly("itemPanel"), [this] { return refName(itemPanel); });
+    f.add("items_bk", items_bk);
+    f.custom("eventSwitch1", stateOnly("eventSwitch1"), [this] { return Json(eventSwitch1); });
+    f.custom("eventSwitch2", stateOnly("eventSwitch2"), [this] { return Json(eventSwitch2); });
+    f.custom("touchEnable", stateOnly("touchEnable"), [this] { return Json(touchEnable); });
+    f.add("_objId", _objId);
+}
+
+void EscapeObjManager::methods(Methods& m) {
+    m.add("clickEscapeObj", [this](const CallArg&) { clickEscapeObj(); });
+    m.add("resetEventSwitch2", [this](const CallArg&) { resetEventSwitch2(); });
+}
+
+// ------------------------------------------------------------ helpers
+
+GameSceneManager* EscapeObjManager::scene() const {
+    return gameMain ? gameMain->getComponent<GameSceneManager>() : nullptr;
+}
+
+ItemController* EscapeObjManager::inventory() const {
+    return itemPanel ? itemPanel->getComponent<ItemController>() : nullptr;
+}
+
+void EscapeObjManager::setSpriteShown(bool on) {
+    if (SpriteRenderer* sr = gameObject()->getComponent<SpriteRenderer>()) sr->enabled = on;
+}
+
+void EscapeObjManager::setSprite(const std::string& path) {
+    SpriteRenderer* sr = gameObject()->getComponent<SpriteRenderer>();
+    if (!sr) {
+        log::error("EscapeObjManager: " + objIdName(_objId) + " has no sprite to show " + path);
+        return;
+    }
+    sr->sprite = path;
+    sr->enabled = true;
+}
+
+// ------------------------------------------------------------ creation
+
+void EscapeObjManager::Start() {
+    World* world = World::current();
+    gameMain = ObjRef(world ? world->find("GameMain") : nullptr);
+    if (_objId < 0 || _objId >= kObjIdCount)
+        log::error("EscapeObjManager on \"" + gameObject()->name() + "\": _objId " + std::to_string(int(_objId)) +
+                   " names no escape object; left as created");
+
+    if (!checkSetEventAndInit()) {
+        // Gone at once: not drawn and not tappable for the rest of this frame
+        // either, and never part of the area's list.
+        gameObject()->setActive(false);
+        if (world) world->destroy(gameObject());
+        return;
+    }
+
+    if (GameSceneManager* gsm = scene()) {
+        ObjRef me(gameObject());
+        auto& list = gsm->_objectList;
+        if (std::find(list.begin(), list.end(), me) == list.end()) list.push_back(me);
+    }
+    itemPanel = ObjRef(world ? world->find("ItemPanel") : nullptr);
+
+    if (_objId == OBJ_GIMIC4_HIKIDASHI) {
+        items_bk.clear();
+        if (GameManager* gm = GameManager::Instance()) {
+            for (int item : gm->items) items_bk.push_back(item);
+            seenItems_ = gm->items;
+            seenSwitches_ = gm->eventSwitch;
+            seenArea_ = int(gm->nowAreaNo);
+        }
+    }
+    setUpDone_ = true;
+}
+
+bool EscapeObjManager::checkSetEventAndInit() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return true;  // no progress to read: the template's look stands
+    auto sw = [gm](int s) { return gm->CheckEvSwitch(s); };
+    auto hide = [this] { setSpriteShown(false); };
+    auto background = [this](const char* name) {
+        if (GameSceneManager* gsm = scene()) gsm->changeBg(name);
+    };
+    auto queue = [this](const std::vector<EventContainer>& script) {
+        GameSceneManager* gsm = scene();
+        if (!gsm) {
+            log::error("EscapeObjManager: no GameSceneManager on \"GameMain\"; script of " + objIdName(_objId) +
+                       " dropped");
+            return;
+        }
+        for (const EventContainer& e : script) gsm->_eventList.push_back(e);
+    };
+
+    switch (_objId) {
+        case OBJ_ZOUKIN:
+            if (sw(EVSW_ITEM_ZOUKIN) != NON) setSprite("Images/map_01_02");
+            return true;
+        case OBJ_HOUKI: return sw(EVSW_ITEM_HOUKI) == NON;
+        case OBJ_SYOKUJI:
+            if (sw(EVSW_ITEM_SYOKUJI) != SET) hide();
+            else if (sw(EVSW_ITEM_OMOCHI) == NON) setSprite("Images/map_01_11");
+            return true;
+        case OBJ_JYAGUCHI:
+        case OBJ_JYAGUCHI_ZOOM:
+            if (sw(EVSW_ITEM_JYAGUCHI) != SET) hide();
+            return true;
+        case OBJ_TETSUGOUSHI:
+            if (sw(EVSW_ITEM_TETUGOUSHI) != NON) hide();
+            return true;
+        case OBJ_TATAMI: return sw(EVSW_ITEM_TATAMI_KAGI) == SET;
+        case OBJ_YOGORE:
+            if (sw(EVSW_ITEM_ZOUKIN_WET) == SET) hide();
+            return true;
+        case OBJ_SHOKUJIGUCHI:
+            if (!(sw(EVSW_LANCH_TIME) != NON && sw(EVSW_ITEM_SYOKUJI) == NON)) hide();
+            return true;
+        case OBJ_TUMAYOUJI: return sw(EVSW_ITEM_TSUMAYOUJI) == NON;
+        case OBJ_YOGORE_ZOOM:
+            if (sw(EVSW_ITEM_ZOUKIN_WET) != SET) background("map_04_02");
+            return true;
+        case OBJ_HARI: return sw(EVSW_ITEM_KAGIZUME) == NON;
+        case OBJ_SYOKUJI_DESK:
+            if (sw(EVSW_ITEM_SYOKUJI) != SET) {
+                hide();
+                return true;
+            }
+            if (GameSceneManager* gsm = scene()) {
+                gsm->makeEventObj("mochiPf");
+                gsm->makeEventObj("ohashiPf");
+            }
+            return true;
+        case OBJ_OMOCHI: return sw(EVSW_ITEM_OMOCHI) == NON;
+        case OBJ_OHASHI: return sw(EVSW_ITEM_OHASHI) == NON;
+        case OBJ_TV_ZOOM:
+            if (sw(EVSW_ITEM_VIDEOTAPE) != SET) hide();
+            return true;
+        case OBJ_KINOBOU: return sw(EVSW_ITEM_KINOBOU) == NON;
+        case OBJ_HIMO: return sw(EVSW_ITEM_HIMO) == NON;
+        case OBJ_TETSUGOUSHI_ZOOM:
+            if (sw(EVSW_ITEM_TETUGOUSHI) != NON) background("map_14_02");
+            return true;
+        case OBJ_NANKINBOX:
+        case OBJ_NANKIN_JYOU:
+            if (sw(EVSW_ITEM_NANKIN_KAGI) == SET) hide();
+            return true;
+        case OBJ_HASHIGO:
+            if (sw(EVSW_ITEM_HASHIGO) != SET) hide();
+            return true;
+        case OBJ_TETSUGOUSHI_B: return sw(EVSW_ITEM_TETUGOUSHI2) == NON;
+        case OBJ_TSUKUE:
+            if (sw(EVSW_ITEM_DESK_FOOT) != NON) setSprite("Images/map_15_05");
+            return true;
+        case OBJ_JYAGUCHI_B:
+            if (sw(EVSW_ITEM_JYAGUCHI) != NON) hide();
+            return true;
+        case OBJ_JYAGUCHI_B_ZOOM: return sw(EVSW_ITEM_JYAGUCHI) == NON;
+        case OBJ_GIMIC16_ZOOM:
+            if (sw(EVSW_ITEM_NANKIN_KAGI) == NON) hide();
+            return true;
+        case OBJ_GIMIC_BAR_ZOOM:
+            if (sw(EVSW_ITEM_VIDEOTAPE) != NON) setSprite("Images/map_18_02");
+            else if (sw(EVSW_GIMIC_POWER_ON) == ON) setSprite("Images/map_18_03");
+            else hide();
+            return true;
+        case OBJ_ANA: return sw(EVSW_ITEM_TATAMI_KAGI) != SET;
+        case OBJ_SYOKUJI_ZOOM: return sw(EVSW_LANCH_TIME) == ON && sw(EVSW_ITEM_SYOKUJI) == NON;
+        case OBJ_ENPITSU: return sw(EVSW_ITEM_ENPITSU) == NON;
+        case OBJ_ENDING:
+            hide();
+            queue(endingScript());
+            return true;
+        case OBJ_OPENING:
+            // Only the flag in memory: it is written with the next save of the
+            // progress, like the rest of the record.
+            if (gm->tyutorialFlg == 0) {
+                gm->tyutorialFlg = 1;
+                queue(openingScript());
+            }
+            return false;
+        default: return true;
+    }
+}
+
+// ------------------------------------------------------------ taps
+
+void EscapeObjManager::clickEscapeObj() {
+    if (!touchEnable) return;
+    GameSceneManager* gsm = scene();
+    if (!gsm) {
+        log::error("EscapeObjManager: no GameSceneManager on \"GameMain\"; tap on " + objIdName(_objId) + " ignored");
+        return;
+    }
+    if (gsm->_gameLock > 0) return;
+    if (gsm->_eventLock > 0) return;
+    if (_objId > OBJ_NANKIN_JYOU) return;  // the opening and ending triggers take no tap
+    switch (_objId) {
+        // On the device views the pieces take the taps; these have no answer of their own.
+        case OBJ_JYAGUCHI:
+        case OBJ_SHOKUJIGUCHI_ZOOM:
+        case OBJ_WATER:
+        case OBJ_GIMIC4_1:
+        case OBJ_GIMIC4_2:
+        case OBJ_GIMIC4_3:
+        case OBJ_GIMIC4_4:
+        case OBJ_GIMIC4_HIKIDASHI:
+        case OBJ_NANKINBOX_ZOOM:
+        case OBJ_GIMIC16_ZOOM: return;
+        default: break;
+    }
+    respond();
+}
+
+void EscapeObjManager::respond() {
+    // The answer of each object to a tap that got through the prologue is
+    // chosen here by _objId. Objects without an answer of their own (and
+    // every object, until its answer is written) ignore the tap.
+    switch (_objId) {
+        default: break;
+    }
+}
+
+void EscapeObjManager::resetEventSwitch2() { eventSwitch2 = 0; }
+
+void EscapeObjManager::createTran(AREA_NO area_no) {
+    if (GameSceneManager* gsm = scene())
+        gsm->_eventList.push_back(EventContainer::withInt(EventContainer::EVENT_AREATRAN, area_no));
+}
+
+void EscapeObjManager::createTranFade(AREA_NO area_no) {
+    if (GameSceneManager* gsm = scene())
+        gsm->_eventList.push_back(EventContainer::withInt(EventContainer::EVENT_AREATRAN_FADE, area_no));
+}
+
+void EscapeObjManager::createTranFadeDeep(AREA_NO area_no) {
+    if (GameSceneManager* gsm = scene())
+        gsm->_eventList.push_back(EventContainer::withInt(EventContainer::EVENT_AREATRAN_FADE_DEEP, area_no));
+}
+
+// ------------------------------------------------------------ devices
+
+void EscapeObjManager::playReward(std::function<void()> changeLook, int rewardSwitch, ITEM_NO rewardItem) {
+    GameSceneManager* gsm = scene();
+    if (!gsm) return;
+    gsm->onLockWithGrayBtn();
+    // Bound to this object: the scene lock keeps every way out of the view
+    // shut while the reward runs, so the controller outlives it.
+    GameObject* self = gameObject();
+    Engine::get().timers().delay(self, kRewardFlashAfter, [this, self, changeLook, rewardSwitch, rewardItem] {
+        if (GameSceneManager* g = scene()) g->itemSetEffect();
+        Engine::get().timers().delay(self, kRewardOpenAfter, [this, self, changeLook, rewardSwitch, rewardItem] {
+            if (GameSceneManager* g = scene()) g->playSound("open");
+            changeLook();
+            Engine::get().timers().delay(self, kRewardItemAfter, [this, rewardSwitch, rewardItem] {
+                if (GameManager* gm = GameManager::Instance()) gm->SetEvSwitch(rewardSwitch, GET);
+                if (ItemController* ic = inventory()) ic->getItem(rewardItem);
+                if (GameSceneManager* g = scene()) g->unLock();
+            });
+        });
+    });
+}
+
+void EscapeObjManager::clearCheckGimic4() {
+    GameManager* gm = GameManager::Instance();
+    GameSceneManager* gsm = scene();
+    if (!gm || !gsm) return;
+    if (gm->CheckEvSwitch(EVSW_ITEM_ZOUKIN_WET) != SET || gsm->_eventCounter != 4) return;
+    playReward([this] { setSprite("Images/map_16_08"); }, EVSW_ITEM_DRIVER, ITEM_DRIVER);
+}
+
+void EscapeObjManager::clearCheckGimic16() {
+    GameManager* gm = GameManager::Instance();
+    GameSceneManager* gsm = scene();
+    if (!gm || !gsm) return;
+    if (gm->CheckEvSwitch(EVSW_ITEM_VIDEOTAPE) != SET || gsm->_eventCounter != 10) return;
+    playReward([this] { setSpriteShown(true); }, EVSW_ITEM_NANKIN_KAGI, ITEM_NANKIN_KAGI);
+}
+
+void EscapeObjManager::clearCheckGimicBar() {
+    GameSceneManager* gsm = scene();
+    if (!gsm || gsm->_eventCounter != 4) return;
+    playReward([this] { setSprite("Images/map_18_02"); }, EVSW_ITEM_VIDEOTAPE, ITEM_VIDEOTAPE);
+}
+
+// ------------------------------------------------------------ the drawer's restore
+
+void EscapeObjManager::Update() {
+    if (_objId == OBJ_GIMIC4_HIKIDASHI && setUpDone_) keepGiveBackListSaved();
+}
+
+void EscapeObjManager::OnDestroy() {
+    // Set-up never ran (the object went within its first frame): items_bk was
+    // never filled, and "giving it back" would empty the inventory.
+    if (_objId != OBJ_GIMIC4_HIKIDASHI || !setUpDone_) return;
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->CheckEvSwitch(EVSW_ITEM_DRIVER) != NON) return;
+    giveBackPoleItems(*gm);
+}
+
+void EscapeObjManager::giveBackPoleItems(GameManager& gm) {
+    gm.items.clear();
+    for (int item : items_bk) gm.items.push_back(item);
+    if (ItemController* ic = inventory()) ic->refreshItemController();
+    // Saved here, not left to the next save: whatever destroys the drawer
+    // (a cut, a fade, the back button, quitting) has saved already or saves
+    // nothing, so without this the list on the store would lack the items
+    // that were on the poles. The area saved by the transition is written
+    // again unchanged.
+    gm.SaveGameData();
+}
+
+void EscapeObjManager::keepGiveBackListSaved() {
+    // While the view is up the items on the poles are out of the list in
+    // memory only. Anything that saves meanwhile (a combination in the item
+    // window, a switch, the transition that leaves the view) writes that
+    // shorter list; a kill before the drawer's restore would then lose the
+    // items for good. So after any change of the record the store gets the
+    // list the restore will give back, which is what a player who left the
+    // view now would carry. Memory and the bar are not touched.
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->CheckEvSwitch(EVSW_ITEM_DRIVER) != NON) return;
+    bool changed = gm->items != seenItems_ || gm->eventSwitch != seenSwitches_ || int(gm->nowAreaNo) != seenArea_;
+    if (!changed) return;
+    seenItems_ = gm->items;
+    seenSwitches_ = gm->eventSwitch;
+    seenArea_ = int(gm->nowAreaNo);
+    if (gm->items == items_bk) return;
+    std::vector<int> inMemory = std::move(gm->items);
+    gm->items = items_bk;
+    gm->SaveGameData();
+    gm->items = std::move(inMemory);
+}
+
+}  // namespace kel

@@ -1,0 +1,171 @@
+// Areas and the moves between them on the real game scene: where the
+// move-down arrow leads, what each kind of transition locks, saves and
+// sounds, and that the arrow does nothing while the scene is busy.
+#include <algorithm>
+
+#include "scene/SceneTestSupport.h"
+
+namespace kel::testing {
+namespace {
+
+using E = EventContainer;
+
+class AreasTest : public SceneTest {
+public:
+    void select(int item) {
+        gm->items = {item};
+        ic->refreshItemController();
+        ic->pushItemBtn(0);
+        ASSERT_EQ(item, ic->nowSelectingItem());
+    }
+};
+
+TEST_F(AreasTest, MoveDownLeadsFromEveryAreaToItsRoomSide) {
+    struct Row {
+        int from, to;
+    };
+    const Row table[] = {
+        {0, 1},   {1, 2},   {2, 1},   {3, 22},  {4, 2},   {5, 2},   {6, 1},   {7, 2},   {8, 1},   {9, 1},
+        {10, 1},  {11, 1},  {12, 11}, {13, 1},  {14, 1},  {15, 22}, {16, 15}, {17, 15}, {18, 15}, {19, 15},
+        {20, 21}, {21, 20}, {22, 15}, {23, 15}, {24, 0},  {25, 0},  {-1, 0},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE("from area " + std::to_string(row.from));
+        gm->nowAreaNo = static_cast<AREA_NO>(row.from);
+        gsm->pushMoveDown();
+        ASSERT_EQ(1u, gsm->_eventList.size());
+        EXPECT_EQ(E::EVENT_AREATRAN_FADE, gsm->_eventList[0].evID) << "every way down is a fade";
+        playToIdle();
+        EXPECT_EQ(row.to, gm->nowAreaNo);
+        EXPECT_EQ(areaPicture(row.to), background());
+        EXPECT_EQ(row.to, savedArea());
+    }
+}
+
+TEST_F(AreasTest, AFadeSavesTheNewAreaBeforeTheSwapIsVisible) {
+    gm->nowAreaNo = AREA_A_DOORSIDE;
+    gsm->refreshBackGround();
+    ASSERT_EQ("Images/map_02_01", background());
+    eng->audio().mark();
+
+    tap(gsm->moveDownButtonObj);  // the release plays the step at once
+    gsm->showTextMessage("移動中");
+    EXPECT_EQ(AREA_A_WINDOWSIDE, savedArea()) << "a quit now resumes in the new area";
+    EXPECT_EQ("Images/map_02_01", background()) << "the old view is still being covered";
+    GameObject* panel = gsm->windowFadePanelObj.get();
+    ASSERT_TRUE(panel->activeSelf());
+    EXPECT_LT(panel->getComponent<Image>()->color.a, 0.5f);
+    auto played = eng->audio().playedSinceMark();
+    EXPECT_NE(played.end(), std::find(played.begin(), played.end(), "move"));
+
+    eng->step();
+    EXPECT_TRUE(gsm->messageShown()) << "a transition does not hold the queue";
+    frames(10);  // 0.2 s into the fade: covered, swapped
+    EXPECT_NEAR(1.0f, panel->getComponent<Image>()->color.a, 1e-3f);
+    EXPECT_EQ("Images/map_01_01", background());
+    frames(12);  // 0.4 s: uncovered, hidden, released
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(1, gsm->_gameLock) << "only the message still holds the scene";
+}
+
+// Each transition's lock time, sound, save and selection, and that each one
+// puts back the area's own background after a changed look.
+struct TransitionCase {
+    const char* name;
+    EventContainer step;
+    int freedOnFrame;  // counting the frame that played the step as the first
+    bool movesAndSaves;
+    bool dropsSelection;
+};
+
+class TransitionTest : public AreasTest, public ::testing::WithParamInterface<TransitionCase> {};
+
+TEST_P(TransitionTest, LocksForItsTimeAndLandsInTheNewArea) {
+    const TransitionCase& c = GetParam();
+    gm->SaveGameData();  // the store holds the starting area
+    select(ITEM_HOUKI);
+    gsm->changeBg("map_09_02");
+    gsm->_eventCounter = 7;
+    eng->audio().mark();
+
+    gsm->_eventList.push_back(c.step);
+    int freed = 0;
+    for (int f = 1; f <= 200; ++f) {
+        eng->step();
+        if (gsm->_gameLock > 0) freed = 0;
+        else if (!freed) freed = f;
+    }
+    EXPECT_EQ(c.freedOnFrame, freed) << "60 frames to the second";
+    EXPECT_EQ(0, gsm->_eventCounter);
+    EXPECT_EQ(c.step.evInt, gm->nowAreaNo);
+    EXPECT_EQ(areaPicture(c.step.evInt), background());
+    EXPECT_FALSE(gsm->fakeBgImageObj->activeSelf());
+    EXPECT_FALSE(gsm->windowFadePanelObj->activeSelf());
+    EXPECT_EQ(c.movesAndSaves ? c.step.evInt : AREA_TANA, savedArea());
+    auto played = eng->audio().playedSinceMark();
+    EXPECT_EQ(c.movesAndSaves, std::find(played.begin(), played.end(), "move") != played.end());
+    EXPECT_EQ(c.dropsSelection ? ITEM_NON : ITEM_HOUKI, ic->nowSelectingItem());
+    EXPECT_TRUE(leaveButtonsPressable());
+}
+
+EventContainer zoomTo(int area, Vec2 from) {
+    EventContainer e = E::withInt(E::EVENT_AREATRAN_ZOOM, area);
+    e.evPoint = from;
+    return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TransitionTest,
+    ::testing::Values(TransitionCase{"Cut", E::withInt(E::EVENT_AREATRAN, AREA_A_TUTRIALROOM), 6, true, false},
+                      TransitionCase{"Fade", E::withInt(E::EVENT_AREATRAN_FADE, AREA_A_TUTRIALROOM), 24, true, true},
+                      TransitionCase{"DeepFade", E::withInt(E::EVENT_AREATRAN_FADE_DEEP, AREA_A_TUTRIALROOM), 108,
+                                     true, true},
+                      TransitionCase{"Zoom", zoomTo(AREA_A_TUTRIALROOM, {120, -80}), 12, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AreasTest, TheZoomGrowsTheNewViewFromItsPoint) {
+    gsm->_eventList.push_back(zoomTo(AREA_A_TUTRIALROOM, {120, -80}));
+    eng->step();
+    GameObject* fake = gsm->fakeBgImageObj.get();
+    ASSERT_TRUE(fake->activeSelf());
+    EXPECT_EQ("Images/map_00_01", fake->getComponent<SpriteRenderer>()->sprite);
+    EXPECT_EQ("Images/map_13_01", background()) << "the old view stays behind until the end";
+    frames(5);
+    Vec3 mid = fake->localPosition();
+    EXPECT_GT(mid.x, 0.0f);
+    EXPECT_LT(mid.x, 120.0f);
+    EXPECT_GT(fake->localScale().x, 0.2f);
+    EXPECT_LT(fake->localScale().x, 1.0f);
+    frames(10);
+    EXPECT_FALSE(fake->activeSelf());
+    EXPECT_EQ(gsm->backGounrdImageObj->localPosition(), fake->localPosition());
+    EXPECT_EQ("Images/map_00_01", background());
+}
+
+TEST_F(AreasTest, MoveDownDoesNothingDuringAFadeOrAMessage) {
+    gm->nowAreaNo = AREA_TOIRE_TANK;
+    tap(gsm->moveDownButtonObj);
+    ASSERT_EQ(AREA_TOIRE, gm->nowAreaNo);
+    frames(4);
+    tap(gsm->moveDownButtonObj);  // mid-fade: the transition's lock refuses it
+    gsm->pushMoveDown();
+    EXPECT_TRUE(gsm->_eventList.empty());
+    playToIdle();
+    EXPECT_EQ(AREA_TOIRE, gm->nowAreaNo);
+
+    gsm->showTextMessage("待て");
+    eng->step();
+    ASSERT_TRUE(gsm->messageShown());
+    tap(gsm->moveDownButtonObj);
+    gsm->pushMoveDown();
+    EXPECT_TRUE(gsm->_eventList.empty());
+    playToIdle();
+    EXPECT_EQ(AREA_TOIRE, gm->nowAreaNo);
+
+    tap(gsm->moveDownButtonObj);  // free again
+    playToIdle();
+    EXPECT_EQ(AREA_A_WINDOWSIDE, gm->nowAreaNo);
+}
+
+}  // namespace
+}  // namespace kel::testing
