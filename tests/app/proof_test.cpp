@@ -102,7 +102,7 @@ protected:
     }
     void TearDown() override {
         std::error_code ec;
-        if (!std::getenv("KEEP")) fs::remove_all(work_, ec);
+        fs::remove_all(work_, ec);
     }
 
     /// Runs the proof script in its own folder; the exit status, with the

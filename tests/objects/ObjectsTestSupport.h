@@ -56,6 +56,7 @@ protected:
         GameManager::setStore(nullptr);
     }
 
+public:
     /// Writes the progress into the store as a saved game would hold it.
     void save(const Progress& p) {
         std::vector<int32_t> sw(EVSW_MAX, NON);

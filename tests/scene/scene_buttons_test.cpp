@@ -130,9 +130,11 @@ TEST_F(SceneButtonsTest, ShareReviewAndBackDoWhatTheySay) {
     tap(gsm->backButtonObj);
     EXPECT_TRUE(eng->fader().busy()) << "fading out to the title";
     EXPECT_EQ(back->pressedColor, gsm->backButtonObj->getComponent<Image>()->color) << "it stays looking pressed";
-    frames(28);
+    frames(27);
     EXPECT_EQ("GameScene", eng->world().activeSceneName()) << "still covering: 0.5 s at speed 2";
-    EXPECT_TRUE(eng->world().isSceneLoaded("TitleScene") || eng->fader().alpha() >= 1.0f - 1e-3f);
+    EXPECT_LT(eng->fader().alpha(), 1.0f);
+    frames(2);
+    EXPECT_TRUE(eng->world().isSceneLoaded("TitleScene")) << "covered after 0.5 s, the title comes";
 }
 
 TEST_F(SceneButtonsTest, TheEndingClearsTheScreenThenBringsBackAndShareOntoItsPanel) {
@@ -145,7 +147,8 @@ TEST_F(SceneButtonsTest, TheEndingClearsTheScreenThenBringsBackAndShareOntoItsPa
         EXPECT_FALSE(visible(*r));
 
     eng->audio().mark();
-    ASSERT_EQ(150, framesUntil([&] { return visible(gsm->endingPanelTitlelogo); }));
+    // 2.5 s of waiting, and the ending step plays on the frame after.
+    ASSERT_EQ(151, framesUntil([&] { return visible(gsm->endingPanelTitlelogo); }));
     auto played = eng->audio().playedSinceMark();
     EXPECT_NE(played.end(), std::find(played.begin(), played.end(), "ending"));
     EXPECT_EQ(std::vector<int>(EVSW_MAX, NON), gm->eventSwitch) << "the progress is reset";
@@ -179,7 +182,7 @@ TEST_F(SceneButtonsTest, TheLayoutKeepsToTheScreenBands) {
              gsm->describe(f);
              return f.entries();
          }()) {
-        if (e.name[0] == '_' || e.name == "startedTime") continue;
+        if (!e.isReference) continue;
         EXPECT_FALSE(e.write().is_null()) << e.name << " is set in the scene";
     }
     auto within = [](Rect r, float bottom, float top) { return r.y >= bottom - 0.5f && r.y + r.h <= top + 0.5f; };
