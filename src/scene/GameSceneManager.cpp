@@ -279,8 +279,14 @@ void GameSceneManager::spawnTapEffect() {
 }
 
 void GameSceneManager::pollRewards() {
+    // Without an ad front (a scene opened on its own) the look-up would
+    // report the same absence on every frame; once is enough.
+    if (noAdFront_) return;
     AdManager* ad = AdManager::Instance();
-    if (!ad) return;
+    if (!ad) {
+        noAdFront_ = true;
+        return;
+    }
     if (ad->rewordGetFlg && sceneIdle()) {
         ad->rewordGetFlg = false;
         setHintMessage();

@@ -113,6 +113,8 @@ private:
     void startEnding();
     void hideEndingButtons();
     void changeBgPath(const std::string& path);
+
+    bool noAdFront_ = false;
 };
 
 }  // namespace kel

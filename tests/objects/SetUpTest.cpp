@@ -163,6 +163,28 @@ TEST_F(GameSceneTest, EveryViewShowsWhatTheProgressImplies) {
     }
 }
 
+TEST_F(GameSceneTest, EveryTemplateLoadsCleanly) {
+    // Every view's set, plus the templates made later by taps, read without
+    // a single complaint about a file, a component or a field.
+    enter({AREA_TANA, {}});
+    for (int area = AREA_A_TUTRIALROOM; area <= AREA_ENDING; ++area)
+        for (const std::string& name : areaTemplates(area)) {
+            SCOPED_TRACE(name);
+            log::clear();
+            EXPECT_NE(gsm()->makeEventObj(name), nullptr);
+            for (auto& l : log::lines()) ADD_FAILURE() << l;
+        }
+    for (const char* name : {"mochiPf", "ohashiPf", "kinobouPf", "watorPf", "tatamiPf"}) {
+        SCOPED_TRACE(name);
+        log::clear();
+        EXPECT_NE(gsm()->makeEventObj(name), nullptr);
+        for (auto& l : log::lines()) ADD_FAILURE() << l;
+    }
+    log::clear();
+    frames(2);  // and their set-up has nothing to complain about either
+    for (auto& l : log::lines()) ADD_FAILURE() << l;
+}
+
 TEST_F(GameSceneTest, ANewGamePlaysTheOpeningOnceAndAContinuedOneNever) {
     enterBeforeThePlayer({AREA_A_WINDOWSIDE, {}, {}, /*tutorial*/ 0});
     ASSERT_NE(gsm(), nullptr);

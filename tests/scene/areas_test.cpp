@@ -78,6 +78,8 @@ struct TransitionCase {
     bool dropsSelection;
 };
 
+void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
+
 class TransitionTest : public AreasTest, public ::testing::WithParamInterface<TransitionCase> {};
 
 TEST_P(TransitionTest, LocksForItsTimeAndLandsInTheNewArea) {

@@ -179,6 +179,8 @@ struct PendingCase {
     bool reward;  // else the failure of the ad
 };
 
+void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.name; }
+
 class RewardPollTest : public SceneTest, public ::testing::WithParamInterface<PendingCase> {};
 
 TEST_P(RewardPollTest, IsServedOnTheFirstIdleFrame) {
