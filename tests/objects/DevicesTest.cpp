@@ -22,7 +22,7 @@ bool played(Engine& eng, const std::string& name) {
 
 // ------------------------------------------------------------ the drawer
 
-class DrawerTest : public GameSceneTest {
+class DrawerTest : public EscapeObjectsTest {
 protected:
     // Into the four-pole view carrying the five, then the toothpick and the
     // pencil onto the first two poles, as a player would.
@@ -111,7 +111,7 @@ TEST_F(DrawerTest, OnceSolvedTheItemsStayOnThePoles) {
 
 // ------------------------------------------------------------ the four poles
 
-TEST_F(GameSceneTest, ThePolesTakeOnlyPoleItemsAndCountTheRightOnes) {
+TEST_F(EscapeObjectsTest, ThePolesTakeOnlyPoleItemsAndCountTheRightOnes) {
     enter({AREA_GIMIC_4POLL, {}, {ITEM_HOUKI, ITEM_ENPITSU, ITEM_DESK_FOOT}});
     GameObject* pole1 = named("pole1");  // wants the pencil
     GameObject* pole2 = named("pole2");  // wants the desk leg
@@ -162,7 +162,7 @@ TEST_F(GameSceneTest, ThePolesTakeOnlyPoleItemsAndCountTheRightOnes) {
 }
 
 // Places each pole's own item; the last placement is the one that may open.
-void placeAllFour(GameSceneTest& t, const std::vector<std::pair<const char*, int>>& poles) {
+void placeAllFour(EscapeObjectsTest& t, const std::vector<std::pair<const char*, int>>& poles) {
     for (auto& [pole, item] : poles) {
         auto& items = t.gm()->items;
         int slot = int(std::find(items.begin(), items.end(), item) - items.begin());
@@ -175,7 +175,7 @@ const std::vector<std::pair<const char*, int>> kPoleSolution = {
     {"pole1", ITEM_ENPITSU}, {"pole2", ITEM_DESK_FOOT}, {"pole3", ITEM_TSUMAYOUJI}, {"pole4", ITEM_OHASHI}};
 const std::vector<int> kPoleItems = {ITEM_OHASHI, ITEM_TSUMAYOUJI, ITEM_DESK_FOOT, ITEM_ENPITSU, ITEM_HOUKI};
 
-TEST_F(GameSceneTest, TheFourPolesOpenOnlyOnceTheWallIsClean) {
+TEST_F(EscapeObjectsTest, TheFourPolesOpenOnlyOnceTheWallIsClean) {
     enter({AREA_GIMIC_4POLL, {{EVSW_ITEM_ZOUKIN_WET, GET}}, kPoleItems});
     placeAllFour(*this, kPoleSolution);
     EXPECT_EQ(gsm()->_eventCounter, 4);
@@ -223,7 +223,7 @@ TEST_F(GameSceneTest, TheFourPolesOpenOnlyOnceTheWallIsClean) {
 std::string buttonName(int k) { return std::string("button") + (k < 10 ? "0" : "") + std::to_string(k); }
 const std::vector<int> kMarked = {1, 4, 5, 6, 7, 8, 10, 11, 13, 16};
 
-TEST_F(GameSceneTest, TheSixteenButtonsOpenOnTheExactPatternAfterTheTape) {
+TEST_F(EscapeObjectsTest, TheSixteenButtonsOpenOnTheExactPatternAfterTheTape) {
     struct Case {
         const char* what;
         int tape;
@@ -255,7 +255,7 @@ TEST_F(GameSceneTest, TheSixteenButtonsOpenOnTheExactPatternAfterTheTape) {
 
 // ------------------------------------------------------------ colour bars
 
-TEST_F(GameSceneTest, TheColourBarsClickWithoutPowerAndOpenWhenAllFourMatch) {
+TEST_F(EscapeObjectsTest, TheColourBarsClickWithoutPowerAndOpenWhenAllFourMatch) {
     const Color purple{0.72f, 0.7f, 0.86f, 1};
     enter({AREA_GIMIC_COLORBAR, {}, {}});
     GameObject* bar1 = named("bar1");

@@ -38,7 +38,7 @@ inline std::string describe(const Progress& p) {
     return s;
 }
 
-class GameSceneTest : public ::testing::Test {
+class EscapeObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         assets::setRoot(KEL_BUILD_DIR "/assets");

@@ -134,7 +134,7 @@ const std::vector<Row>& rows() {
     return table;
 }
 
-TEST_F(GameSceneTest, EveryViewShowsWhatTheProgressImplies) {
+TEST_F(EscapeObjectsTest, EveryViewShowsWhatTheProgressImplies) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(describe(row.progress));
         TearDown();
@@ -163,7 +163,7 @@ TEST_F(GameSceneTest, EveryViewShowsWhatTheProgressImplies) {
     }
 }
 
-TEST_F(GameSceneTest, EveryTemplateLoadsCleanly) {
+TEST_F(EscapeObjectsTest, EveryTemplateLoadsCleanly) {
     // Every view's set, plus the templates made later by taps, read without
     // a single complaint about a file, a component or a field.
     enter({AREA_TANA, {}});
@@ -185,7 +185,7 @@ TEST_F(GameSceneTest, EveryTemplateLoadsCleanly) {
     for (auto& l : log::lines()) ADD_FAILURE() << l;
 }
 
-TEST_F(GameSceneTest, ANewGamePlaysTheOpeningOnceAndAContinuedOneNever) {
+TEST_F(EscapeObjectsTest, ANewGamePlaysTheOpeningOnceAndAContinuedOneNever) {
     enterBeforeThePlayer({AREA_A_WINDOWSIDE, {}, {}, /*tutorial*/ 0});
     ASSERT_NE(gsm(), nullptr);
     const std::vector<EventContainer>& queued = gsm()->_eventList;
@@ -239,7 +239,7 @@ TEST_F(GameSceneTest, ANewGamePlaysTheOpeningOnceAndAContinuedOneNever) {
     EXPECT_EQ(obj(O::OBJ_OPENING), nullptr);
 }
 
-TEST_F(GameSceneTest, TheEndingViewQueuesTheEndingAndStaysUnseen) {
+TEST_F(EscapeObjectsTest, TheEndingViewQueuesTheEndingAndStaysUnseen) {
     enterBeforeThePlayer({AREA_ENDING, {{EVSW_ITEM_HASHIGO, SET}}, {ITEM_DRIVER}});
     GameObject* ending = obj(O::OBJ_ENDING);
     ASSERT_NE(ending, nullptr);
@@ -252,7 +252,7 @@ TEST_F(GameSceneTest, TheEndingViewQueuesTheEndingAndStaysUnseen) {
     EXPECT_EQ(q[2].evID, EventContainer::EVENT_ENDING);
 }
 
-TEST_F(GameSceneTest, TemplatesCannotSetTheObjectsOwnState) {
+TEST_F(EscapeObjectsTest, TemplatesCannotSetTheObjectsOwnState) {
     enter({AREA_TANA, {}});
     log::clear();
     for (const char* field : {"touchEnable", "eventSwitch1", "eventSwitch2", "gameMain", "itemPanel"}) {
