@@ -25,10 +25,12 @@ namespace kel::testing {
 
 /// The part of the progress record a view's set-up reads.
 struct Progress {
-    int area = AREA_A_WINDOWSIDE;
+    Progress(int area, std::vector<std::pair<int, int>> switches = {}, std::vector<int> items = {}, int tutorial = 1)
+        : area(area), switches(std::move(switches)), items(std::move(items)), tutorial(tutorial) {}
+    int area;
     std::vector<std::pair<int, int>> switches;  // switch, value; the rest NON
     std::vector<int> items;
-    int tutorial = 1;  // 0: a new game that has not seen the opening
+    int tutorial;  // 0: a new game that has not seen the opening
 };
 
 inline std::string describe(const Progress& p) {

@@ -151,15 +151,21 @@ TEST_F(EscapeObjectsTest, EveryViewShowsWhatTheProgressImplies) {
             }
             ASSERT_NE(o, nullptr);
             EXPECT_EQ(drawn(o), e.look == Look::Shown);
-            if (!e.sprite.empty()) EXPECT_EQ(spriteOf(o), e.sprite);
+            if (!e.sprite.empty()) {
+                EXPECT_EQ(spriteOf(o), e.sprite);
+            }
             // Hidden or not, it stays a tap area, and the view's next change removes it.
             auto* col = o->getComponent<BoxCollider2D>();
-            if (col && e.id != O::OBJ_JYAGUCHI) EXPECT_TRUE(col->enabled);
+            if (col && e.id != O::OBJ_JYAGUCHI) {
+                EXPECT_TRUE(col->enabled);
+            }
             int listed = 0;
             for (auto& r : g->_objectList) listed += r.get() == o;
             EXPECT_EQ(listed, 1);
         }
-        if (!row.background.empty()) EXPECT_EQ(background(), row.background);
+        if (!row.background.empty()) {
+            EXPECT_EQ(background(), row.background);
+        }
     }
 }
 
@@ -268,6 +274,20 @@ TEST_F(EscapeObjectsTest, TemplatesCannotSetTheObjectsOwnState) {
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(int(o->getComponent<EscapeObjManager>()->_objId), 45);
     EXPECT_EQ(o->getComponent<EscapeObjManager>()->items_bk, (std::vector<int>{1, 2}));
+
+    // A value that names no escape object: said so, and left as it was made.
+    log::clear();
+    Json odd = {{"name", "odd"},
+                {"components",
+                 {{{"type", "SpriteRenderer"}, {"sprite", "Images/map_01_04"}},
+                  {{"type", "EscapeObjManager"}, {"_objId", 99}}}}};
+    GameObject* strange = eng->world().instantiateJson(odd, "odd.json", gsm()->gameObject(), nullptr, "odd");
+    frames(1);
+    ASSERT_NE(strange, nullptr);
+    EXPECT_TRUE(drawn(strange));
+    bool said = false;
+    for (auto& l : log::lines()) said |= l.find("99 names no escape object") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 TEST(ObjIdNames, NameOrNumber) {

@@ -67,6 +67,8 @@ struct StoreKind {
   std::function<std::unique_ptr<KeyValueStore>(const TempDir&)> open;
   bool persistent;
 };
+// Test listings name a store by its kind, not by its bytes.
+void PrintTo(const StoreKind& k, std::ostream* os) { *os << k.name; }
 
 class BothStores : public ::testing::TestWithParam<StoreKind> {
 protected:
