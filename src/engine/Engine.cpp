@@ -149,6 +149,9 @@ void Engine::step() {
     timers_.tick(kFrameTime);
     fader_.tick(kFrameTime, *world_);
     world_->endOfFrame();
+    // What this frame created starts before it is drawn, so an object that
+    // sets itself up from the progress never shows its template look first.
+    world_->runStarts();
     input_.endFrame();
     ++frame_;
     time_ += kFrameTime;
