@@ -161,6 +161,9 @@ private:
             std::cerr << "kelvarro: the first scene could not be loaded\n";
             return false;
         }
+        // The first frame runs before the script's first line, as a player's
+        // first look at the screen does: every object has started.
+        frame();
         return true;
     }
     void endSession(bool kill) {

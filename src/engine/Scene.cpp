@@ -249,39 +249,38 @@ GameObject* World::find(const std::string& name) const {
     return found;
 }
 
-void World::runStarts() {
+void World::forEachLiveComponent(const std::function<bool(Component*)>& fn) {
+    // A snapshot of handles: what a call creates waits for the next pass,
+    // what it destroys is skipped.
     std::vector<GameObject*> all;
-    for (Scene* s : scenes())
-        for (auto& r : s->roots_) collect(r.get(), all);
+    for (Scene* sc : scenes())
+        for (auto& r : sc->roots_) collect(r.get(), all);
     std::vector<ObjRef> refs(all.begin(), all.end());
     for (auto& ref : refs) {
         GameObject* o = ref.get();
         if (!o || !o->activeInHierarchy()) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->started_ || !c->enabled || !c->awoken_) continue;
-            c->started_ = true;
-            c->Start();
+            if (!fn(o->components_[i].get())) continue;
             if (!ref || !o->activeInHierarchy()) break;
         }
     }
 }
 
+void World::runStarts() {
+    forEachLiveComponent([](Component* c) {
+        if (c->started_ || !c->enabled || !c->awoken_) return false;
+        c->started_ = true;
+        c->Start();
+        return true;
+    });
+}
+
 void World::runUpdates() {
-    std::vector<GameObject*> all;
-    for (Scene* s : scenes())
-        for (auto& r : s->roots_) collect(r.get(), all);
-    std::vector<ObjRef> refs(all.begin(), all.end());
-    for (auto& ref : refs) {
-        GameObject* o = ref.get();
-        if (!o || !o->activeInHierarchy()) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (!c->started_ || !c->enabled) continue;
-            c->Update();
-            if (!ref || !o->activeInHierarchy()) break;
-        }
-    }
+    forEachLiveComponent([](Component* c) {
+        if (!c->started_ || !c->enabled) return false;
+        c->Update();
+        return true;
+    });
 }
 
 std::unique_ptr<GameObject> World::detach(GameObject* obj) {

@@ -103,6 +103,8 @@ public:
 private:
     friend class GameObject;
     void collect(GameObject* obj, std::vector<GameObject*>& out) const;
+    /// Calls fn on each component of each live active object; fn says whether it ran anything.
+    void forEachLiveComponent(const std::function<bool(Component*)>& fn);
     void destroyNow(std::unique_ptr<GameObject> obj, bool runHooks);
     void callOnDestroy(GameObject* obj);
     bool buildScene(const std::string& name, LoadMode mode);
