@@ -1,0 +1,34 @@
+// The yardstick of the window budgets: a bare SDL window of the game's size
+// that clears and presents at 60 frames per second, for SECONDS seconds.
+#include <SDL.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 450, 720,
+                                       SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    if (!ren && win) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!ren) return 1;
+    Uint64 start = SDL_GetPerformanceCounter(), freq = SDL_GetPerformanceFrequency();
+    Uint64 frame = 0;
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) return 0;
+        SDL_SetRenderDrawColor(ren, 20, 20, 24, 255);
+        SDL_RenderClear(ren);
+        SDL_RenderPresent(ren);
+        ++frame;
+        double now = double(SDL_GetPerformanceCounter() - start) / double(freq);
+        if (now >= seconds) break;
+        double next = double(frame) / 60.0;
+        if (next > now) SDL_Delay(Uint32((next - now) * 1000));
+    }
+    SDL_DestroyRenderer(ren);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+    return 0;
+}
