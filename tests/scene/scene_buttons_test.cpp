@@ -123,7 +123,7 @@ TEST_F(SceneButtonsTest, ShareReviewAndBackDoWhatTheySay) {
     tap(gsm->shareButtonObj);
     EXPECT_EQ("Kelvarro\n[iOS/Android] " + settings().downloadLink + "\n", util->lastShareText());
 
-    tap(ObjRef(object("Canvas/sceneButtons/reviewButton")));
+    tap(ObjRef(object("Canvas/sceneButtons/hintButton/reviewButton")));
     EXPECT_NE(std::string::npos, util->lastUrl().find("/store/apps/details?id=" + settings().appId));
 
     Button* back = gsm->backButtonObj->getComponent<Button>();
@@ -160,6 +160,8 @@ TEST_F(SceneButtonsTest, TheEndingClearsTheScreenThenBringsBackAndShareOntoItsPa
     EXPECT_NEAR(90, framesUntil([&] { return visible(gsm->endingPanel); }), 1) << "1.5 s later";
     ASSERT_TRUE(visible(gsm->backButtonObj) && visible(gsm->shareButtonObj));
     EXPECT_FALSE(visible(gsm->hintButtonObj));
+    EXPECT_FALSE(object("Canvas/sceneButtons/hintButton/reviewButton")->activeInHierarchy())
+        << "the review button leaves with the hint button";
     EXPECT_EQ((Vec3{-250, -154, 0}), gsm->backButtonObj->localPosition());
     EXPECT_EQ((Vec3{-119, -154, 0}), gsm->shareButtonObj->localPosition());
     Rect panel = imageRect(gsm->endingPanel.get());
@@ -186,7 +188,7 @@ TEST_F(SceneButtonsTest, TheLayoutKeepsToTheScreenBands) {
         EXPECT_FALSE(e.write().is_null()) << e.name << " is set in the scene";
     }
     auto within = [](Rect r, float bottom, float top) { return r.y >= bottom - 0.5f && r.y + r.h <= top + 0.5f; };
-    for (const char* b : {"backButton", "reviewButton", "hintButton", "shareButton"})
+    for (const char* b : {"backButton", "hintButton/reviewButton", "hintButton", "shareButton"})
         EXPECT_TRUE(within(imageRect(object(std::string("Canvas/sceneButtons/") + b)), 456, 576)) << b;
     EXPECT_TRUE(within(imageRect(gsm->moveDownButtonObj.get()), -344, 456));
     Rect bar = imageRect(tc->blackBar.get());
