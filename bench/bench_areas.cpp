@@ -115,14 +115,15 @@ public:
         return o ? o->getComponent<GameSceneManager>() : nullptr;
     }
 
-    // Plays n frames, each drawn; the longest one's CPU time in seconds.
+    // Plays n frames, each drawn as the window draws it (when something
+    // changed); the longest one's CPU time in seconds.
     double frames(int n) {
         Engine& eng = session_->engine();
         double longest = 0;
         for (int i = 0; i < n; ++i) {
             double t0 = threadCpuSeconds();
             eng.step();
-            eng.render(true);
+            eng.render();
             longest = std::max(longest, threadCpuSeconds() - t0);
         }
         return longest;

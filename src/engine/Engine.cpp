@@ -145,8 +145,10 @@ void Engine::step() {
     world_->runStarts();
     input_.beginFrame(*this);
     world_->runUpdates();
+    // A delay started by a tween that ends this frame is timed from that end.
+    size_t scheduled = timers_.count();
     tweens_.tick(kFrameTime);
-    timers_.tick(kFrameTime);
+    timers_.tick(kFrameTime, scheduled);
     fader_.tick(kFrameTime, *world_);
     world_->endOfFrame();
     // What this frame created starts before it is drawn, so an object that
@@ -202,6 +204,21 @@ bool Engine::render(bool force) {
         return Rect{c.x - w / 2, c.y - h / 2, w, h};
     };
 
+    // Rasterising a picture is the slow part of entering a view. A frame
+    // loads at most one new picture; the others wait for the next frames
+    // (what changed is drawn again then). A fade's cover hides the wait.
+    // A forced draw (a screenshot) loads everything.
+    int loadsLeft = force ? 1 << 30 : 1;
+    bool deferred = false;
+    auto affordable = [&](const std::string& path) {
+        if (renderer_->hasImage(path)) return true;
+        if (loadsLeft > 0) {
+            --loadsLeft;
+            return true;
+        }
+        deferred = true;
+        return false;
+    };
     std::vector<DrawCall> calls;
     // A sprite with the "TapRing" material is drawn as a ring, from the
     // material's start time on the scene clock. Its outer edge starts at
@@ -263,7 +280,7 @@ bool Engine::render(bool force) {
     for (auto& it : sprites) {
         SpriteRenderer* sr = it.sr;
         if (tapRing(it.obj, sr, 1.0f)) continue;
-        if (sr->sprite.empty()) continue;
+        if (sr->sprite.empty() || !affordable(sr->sprite)) continue;
         Vec2 size = sr->size;
         if (size.x <= 0 || size.y <= 0) {
             float w = 0, h = 0;
@@ -286,7 +303,7 @@ bool Engine::render(bool force) {
             Color c = img->color;
             if (auto* b = o->getComponent<Button>()) c = c * b->tint();
             c.a *= alpha;
-            if (c.a > 0.001f) {
+            if (c.a > 0.001f && (img->sprite.empty() || affordable(img->sprite))) {
                 DrawCall d{img->sprite.empty() ? DrawCall::Fill : DrawCall::Picture};
                 d.path = img->sprite;
                 d.rect = screenRect(o, img->size, d.flipX, d.flipY);
@@ -296,7 +313,7 @@ bool Engine::render(bool force) {
         }
         if (auto* sr = o->getComponent<SpriteRenderer>(); sr && sr->enabled && tapRing(o, sr, alpha)) {
             // drawn as a ring, like in the world
-        } else if (sr && sr->enabled && !sr->sprite.empty()) {
+        } else if (sr && sr->enabled && !sr->sprite.empty() && affordable(sr->sprite)) {
             float w = sr->size.x, h = sr->size.y;
             if ((w > 0 && h > 0) || renderer_->imageSize(sr->sprite, w, h)) {
                 DrawCall d{DrawCall::Picture};
@@ -367,6 +384,7 @@ bool Engine::render(bool force) {
     }
     renderer_->present();
     ++framesDrawn_;
+    if (deferred) lastSignature_ = 0;  // the next frame draws what had to wait
     return true;
 }
 

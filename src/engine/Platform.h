@@ -34,6 +34,9 @@ public:
     /// Natural size of the picture at an asset path such as "Images/map_01_01".
     /// Loads it on first use; false when the picture does not exist or cannot be read.
     virtual bool imageSize(const std::string& path, float& w, float& h) = 0;
+    /// True when the picture was loaded (or found missing) already, so using
+    /// it costs no load.
+    virtual bool hasImage(const std::string& path) const = 0;
     /// Draws a picture stretched over `dst`, tinted (colour multiply, alpha).
     virtual void drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) = 0;
     virtual void fillRect(const Rect& dst, Color color) = 0;

@@ -145,9 +145,9 @@ void Timers::delay(GameObject* owner, float seconds, std::function<void()> fn) {
     calls_.push_back({ObjRef(owner), owner != nullptr, seconds, std::move(fn)});
 }
 
-void Timers::tick(float dt) {
+void Timers::tick(float dt, size_t scheduled) {
     // A call that schedules another one does not see it run this frame.
-    size_t n = calls_.size();
+    size_t n = std::min(calls_.size(), scheduled);
     std::vector<std::function<void()>> due;
     std::vector<Call> keep;
     for (size_t i = 0; i < n; ++i) {

@@ -141,7 +141,10 @@ private:
 class Timers {
 public:
     void delay(GameObject* owner, float seconds, std::function<void()> fn);
-    void tick(float dt);
+    /// Counts down the first `scheduled` calls (all when left out). A call
+    /// scheduled later in the same frame, say by a tween's completion, starts
+    /// counting on the next frame: this frame's time has already passed for it.
+    void tick(float dt, size_t scheduled = static_cast<size_t>(-1));
     void clear() { calls_.clear(); }
     size_t count() const { return calls_.size(); }
 

@@ -1,6 +1,9 @@
 // The three puzzle devices of the neighbour cell, played through taps on
 // their pieces, and the four-pole drawer's promise: whatever was put on the
 // poles comes back, in the order it was carried, and reaches the store.
+#include <algorithm>
+#include <functional>
+
 #include "engine/Loader.h"
 #include "objects/ObjectsTestSupport.h"
 #include "objects/gimic16.h"
@@ -293,6 +296,230 @@ TEST_F(EscapeObjectsTest, TheColourBarsClickWithoutPowerAndOpenWhenAllFourMatch)
     EXPECT_EQ(spriteOf(obj(O::OBJ_GIMIC_BAR_ZOOM)), "Images/map_18_02");
     EXPECT_EQ(gm()->CheckEvSwitch(EVSW_ITEM_VIDEOTAPE), GET);
     EXPECT_TRUE(gm()->CheckHaveItem(ITEM_VIDEOTAPE));
+}
+
+// ------------------------------------------------------------ the solution data
+
+// The solution the team fixed, read back from the device templates as the
+// game builds them: each piece answers to its own view's controller, each
+// pole's template look is its own item, and exactly these buttons are marked.
+TEST_F(EscapeObjectsTest, TheDeviceTemplatesHoldTheSolution) {
+    enter({AREA_GIMIC_4POLL, {}, {}});
+    GameObject* drawer = obj(O::OBJ_GIMIC4_HIKIDASHI);
+    ASSERT_NE(drawer, nullptr);
+    struct Pole {
+        const char* name;
+        ITEM_NO okNo;
+        const char* look;
+    };
+    for (const Pole& p : {Pole{"pole1", ITEM_ENPITSU, "Images/map_16_06"}, Pole{"pole2", ITEM_DESK_FOOT, "Images/map_16_03"},
+                          Pole{"pole3", ITEM_TSUMAYOUJI, "Images/map_16_05"}, Pole{"pole4", ITEM_OHASHI, "Images/map_16_04"}}) {
+        SCOPED_TRACE(p.name);
+        GameObject* pole = named(p.name);
+        ASSERT_NE(pole, nullptr);
+        auto* g = pole->getComponent<gimic4>();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->okNo, p.okNo);
+        EXPECT_EQ(g->nowNo, ITEM_NON);
+        EXPECT_EQ(g->gimic4controller.get(), drawer);
+        EXPECT_EQ(spriteOf(pole), p.look);
+    }
+
+    TearDown();
+    SetUp();
+    enter({AREA_GIMIC_16BUTTON, {}, {}});
+    GameObject* panel = obj(O::OBJ_GIMIC16_ZOOM);
+    ASSERT_NE(panel, nullptr);
+    const std::vector<int> marked = {1, 4, 5, 6, 7, 8, 10, 11, 13, 16};
+    int buttons = 0;
+    eng->world().forEachObject([&](GameObject* o) {
+        if (o->getComponent<gimic16>()) ++buttons;
+    });
+    EXPECT_EQ(buttons, 16);
+    for (int k = 1; k <= 16; ++k) {
+        std::string name = std::string("button") + (k < 10 ? "0" : "") + std::to_string(k);
+        SCOPED_TRACE(name);
+        GameObject* b = named(name);
+        ASSERT_NE(b, nullptr);
+        auto* g = b->getComponent<gimic16>();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->hitFlg, std::find(marked.begin(), marked.end(), k) != marked.end());
+        EXPECT_FALSE(g->nowRampOn);
+        EXPECT_EQ(g->gimic16controller.get(), panel);
+    }
+
+    TearDown();
+    SetUp();
+    enter({AREA_GIMIC_COLORBAR, {}, {}});
+    GameObject* hatch = obj(O::OBJ_GIMIC_BAR_ZOOM);
+    ASSERT_NE(hatch, nullptr);
+    struct Bar {
+        const char* name;
+        const char* lamp;
+        gimicbar::BARCOLOR target;
+    };
+    for (const Bar& b : {Bar{"bar1", "lamp1", gimicbar::BLUE}, Bar{"bar2", "lamp2", gimicbar::RED},
+                         Bar{"bar3", "lamp3", gimicbar::PINK}, Bar{"bar4", "lamp4", gimicbar::DEEPPURPLE}}) {
+        SCOPED_TRACE(b.name);
+        GameObject* bar = named(b.name);
+        ASSERT_NE(bar, nullptr);
+        auto* g = bar->getComponent<gimicbar>();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->hitBarColor, b.target);
+        EXPECT_EQ(g->gimicBarController.get(), hatch);
+        EXPECT_EQ(g->gimicBarRamp.get(), bar->findChild(b.lamp));
+    }
+}
+
+// ------------------------------------------------------------ the reward run
+
+Color lampOf(EscapeObjectsTest& t, const char* lamp) {
+    return t.named(lamp)->getComponent<SpriteRenderer>()->color;
+}
+
+// Each device brought to its winning move; for the 2.8 s of the reward every
+// piece refuses, then the reward lands all the same.
+TEST_F(EscapeObjectsTest, DuringARewardNoPieceAnswers) {
+    struct Case {
+        const char* what;
+        Progress progress;
+        std::function<void(EscapeObjectsTest&)> win;
+        std::function<void(EscapeObjectsTest&)> pokeEveryPiece;
+        int rewardSwitch;
+    };
+    const std::vector<Case> cases = {
+        {"four poles",
+         {AREA_GIMIC_4POLL, {{EVSW_ITEM_ZOUKIN_WET, SET}}, kPoleItems},
+         [](EscapeObjectsTest& t) { placeAllFour(t, kPoleSolution); },
+         [](EscapeObjectsTest& t) {
+             t.select(0);  // the broom left in the bar
+             for (const char* p : {"pole1", "pole2", "pole3", "pole4"}) t.tap(t.named(p));
+         },
+         EVSW_ITEM_DRIVER},
+        {"sixteen buttons",
+         {AREA_GIMIC_16BUTTON, {{EVSW_ITEM_VIDEOTAPE, SET}}, {}},
+         [](EscapeObjectsTest& t) {
+             for (int k : kMarked) t.tap(t.named(buttonName(k)));
+         },
+         [](EscapeObjectsTest& t) {
+             for (int k = 1; k <= 16; ++k) t.tap(t.named(buttonName(k)));
+         },
+         EVSW_ITEM_NANKIN_KAGI},
+        {"colour bars",
+         {AREA_GIMIC_COLORBAR, {{EVSW_GIMIC_POWER_ON, ON}}, {}},
+         [](EscapeObjectsTest& t) {
+             const std::vector<std::pair<const char*, int>> presses = {
+                 {"bar1", 3}, {"bar2", 4}, {"bar3", 2}, {"bar4", 1}};
+             for (auto& [bar, n] : presses)
+                 for (int i = 0; i < n; ++i) t.tap(t.named(bar));
+         },
+         [](EscapeObjectsTest& t) {
+             for (const char* bar : {"bar1", "bar2", "bar3", "bar4"}) {
+                 Vec2 at = t.eng->worldToScreen(t.named(bar)->position());
+                 t.eng->input().push({AppEvent::PointerDown, at.x, at.y});
+                 t.eng->step();
+                 // A refused press leaves the bar's own look alone.
+                 EXPECT_EQ(t.named(bar)->getComponent<SpriteRenderer>()->color.r, 1.0f) << bar;
+                 t.eng->input().push({AppEvent::PointerUp, at.x, at.y});
+                 t.eng->step();
+             }
+         },
+         EVSW_ITEM_VIDEOTAPE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        enter(c.progress);
+        c.win(*this);
+        ASSERT_EQ(gsm()->_gameLock, 1);
+        const int counter = gsm()->_eventCounter;
+        const std::vector<int> items = gm()->items;
+        std::vector<Color> lamps;
+        for (const char* l : {"lamp1", "lamp2", "lamp3", "lamp4"})
+            if (named(l)) lamps.push_back(lampOf(*this, l));
+
+        eng->audio().mark();
+        c.pokeEveryPiece(*this);  // 16 taps at most: well inside the 2.8 s
+        EXPECT_FALSE(played(*eng, "switch"));
+        EXPECT_EQ(gsm()->_eventCounter, counter);
+        EXPECT_EQ(gm()->items, items);
+        for (size_t i = 0; i < lamps.size(); ++i) {
+            std::string l = "lamp" + std::to_string(i + 1);
+            EXPECT_EQ(lampOf(*this, l.c_str()), lamps[i]) << l;
+        }
+        EXPECT_EQ(gm()->CheckEvSwitch(c.rewardSwitch), NON);
+
+        seconds(2.8f);
+        EXPECT_EQ(gm()->CheckEvSwitch(c.rewardSwitch), GET);
+    }
+}
+
+// ------------------------------------------------------------ a solved device
+
+TEST_F(EscapeObjectsTest, ASolvedDeviceKeepsItsLookAndIgnoresItsPieces) {
+    // Sixteen buttons: the opened panel shows, the lamps stay off and silent.
+    enter({AREA_GIMIC_16BUTTON, {{EVSW_ITEM_VIDEOTAPE, SET}, {EVSW_ITEM_NANKIN_KAGI, SET}}, {}});
+    EXPECT_TRUE(drawn(obj(O::OBJ_GIMIC16_ZOOM)));
+    eng->audio().mark();
+    tap(named(buttonName(1)));
+    EXPECT_FALSE(played(*eng, "switch"));
+    EXPECT_FALSE(named(buttonName(1))->getComponent<gimic16>()->nowRampOn);
+    EXPECT_EQ(gsm()->_eventCounter, 0);
+
+    // Colour bars: every lamp shows its target, whatever the bar would show
+    // now; presses are silent and leave the bars' look alone.
+    for (int tape : {GET, SET}) {
+        SCOPED_TRACE(tape);
+        TearDown();
+        SetUp();
+        enter({AREA_GIMIC_COLORBAR, {{EVSW_GIMIC_POWER_ON, ON}, {EVSW_ITEM_VIDEOTAPE, tape}}, {}});
+        const std::vector<std::pair<const char*, Color>> targets = {{"lamp1", {0.47f, 0.65f, 0.85f, 1}},
+                                                                    {"lamp2", {1.0f, 0.3f, 0.3f, 1}},
+                                                                    {"lamp3", {0.87f, 0.48f, 0.73f, 1}},
+                                                                    {"lamp4", {0.63f, 0.2f, 0.52f, 1}}};
+        for (auto& [lamp, colour] : targets) EXPECT_EQ(lampOf(*this, lamp), colour) << lamp;
+        EXPECT_EQ(gsm()->_eventCounter, 0);  // no target is purple
+        eng->audio().mark();
+        GameObject* bar1 = named("bar1");
+        Vec2 at = eng->worldToScreen(bar1->position());
+        eng->input().push({AppEvent::PointerDown, at.x, at.y});
+        eng->step();
+        EXPECT_EQ(bar1->getComponent<SpriteRenderer>()->color.r, 1.0f);
+        eng->input().push({AppEvent::PointerUp, at.x, at.y});
+        eng->step();
+        EXPECT_FALSE(played(*eng, "switch"));
+        EXPECT_EQ(lampOf(*this, "lamp1"), targets[0].second);
+        EXPECT_EQ(gsm()->_eventCounter, 0);
+    }
+}
+
+TEST_F(EscapeObjectsTest, ABarWhoseTargetIsPurpleCountsFromTheStartAndAnUnpoweredPressOnlyClicks) {
+    enter({AREA_GIMIC_COLORBAR, {}, {}});
+    GameObject* hatch = obj(O::OBJ_GIMIC_BAR_ZOOM);
+    ASSERT_NE(hatch, nullptr);
+    ASSERT_EQ(gsm()->_eventCounter, 0);
+    Json extra = {{"name", "bar5"},
+                  {"position", {0, -100, 0}},
+                  {"components",
+                   {{{"type", "SpriteRenderer"}, {"sprite", "Images/map_18_09"}, {"order", 12}},
+                    {{"type", "gimicbar"}, {"hitBarColor", 0}}}}};
+    GameObject* bar5 = eng->world().instantiateJson(extra, "bar5.json", hatch, nullptr, "bar5");
+    ASSERT_NE(bar5, nullptr);
+    frames(1);
+    EXPECT_EQ(gsm()->_eventCounter, 1);
+
+    // Without power the press clicks and nothing else: no pressed look either.
+    GameObject* bar1 = named("bar1");
+    Vec2 at = eng->worldToScreen(bar1->position());
+    eng->audio().mark();
+    eng->input().push({AppEvent::PointerDown, at.x, at.y});
+    eng->step();
+    EXPECT_TRUE(played(*eng, "switch"));
+    EXPECT_EQ(bar1->getComponent<SpriteRenderer>()->color.r, 1.0f);
+    eng->input().push({AppEvent::PointerUp, at.x, at.y});
+    eng->step();
+    EXPECT_EQ(gsm()->_eventCounter, 1);
 }
 
 }  // namespace

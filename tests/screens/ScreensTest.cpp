@@ -35,6 +35,7 @@ public:
     int height() const override { return h_; }
     void begin(Color) override {}
     bool imageSize(const std::string&, float&, float&) override { return false; }
+    bool hasImage(const std::string&) const override { return true; }
     void drawImage(const std::string&, const Rect&, Color, bool, bool) override {}
     void fillRect(const Rect&, Color) override {}
     void drawRing(Vec2, float, float, Color) override {}

@@ -34,6 +34,7 @@ public:
     int height() const override;
     void begin(Color clear) override;
     bool imageSize(const std::string& path, float& w, float& h) override;
+    bool hasImage(const std::string& path) const override { return pictures_.count(path) != 0; }
     void drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) override;
     void fillRect(const Rect& dst, Color color) override;
     void drawRing(Vec2 centre, float radius, float thickness, Color color) override;
