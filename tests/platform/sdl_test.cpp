@@ -153,6 +153,37 @@ TEST_F(SdlPlatformTest, MissingOrBrokenPictureLogsOnceAndDrawsNothing) {
     }
 }
 
+TEST_F(SdlPlatformTest, PicturesBeyondTheBudgetAreLetGoLeastRecentlyUsedFirst) {
+    // Three 100x100 pictures (40000 bytes each) against room for two.
+    for (const char* n : {"a", "b", "c"})
+        std::ofstream(dir_ / "Images" / (std::string(n) + ".svg"))
+            << "<svg width=\"100\" height=\"100\" viewBox=\"0 0 100 100\" xmlns=\"http://www.w3.org/2000/svg\">"
+               "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#c04040\"/></svg>";
+    PlatformParts p = makeHeadlessPlatform(200, 200, "");
+    auto* r = dynamic_cast<SdlRenderer*>(p.renderer.get());
+    ASSERT_TRUE(r);
+    r->setPictureBudget(80000);
+    auto frame = [&](std::initializer_list<const char*> paths) {
+        r->begin(kBackground);
+        for (const char* path : paths) r->drawImage(path, {0, 0, 100, 100}, Color::white(), false, false);
+        r->present();
+    };
+    frame({"Images/a"});
+    frame({"Images/b"});
+    frame({"Images/a"});  // a is now the more recent of the two
+    frame({"Images/c"});
+    EXPECT_LE(r->pictureBytes(), 80000u);
+    EXPECT_TRUE(r->hasImage("Images/a"));
+    EXPECT_FALSE(r->hasImage("Images/b")) << "the least recently used goes";
+    EXPECT_TRUE(r->hasImage("Images/c"));
+
+    // What one frame shows is never let go, even over the budget.
+    frame({"Images/a", "Images/b", "Images/c"});
+    EXPECT_TRUE(r->hasImage("Images/a") && r->hasImage("Images/b") && r->hasImage("Images/c"));
+    Frame f = shoot(*r);
+    EXPECT_FALSE(f.isBackground(50, 50)) << "a picture loaded again still draws";
+}
+
 TEST_F(SdlPlatformTest, LinesBreakAtNewlinesAndAtTheBoxWidth) {
     PlatformParts p = makeHeadlessPlatform(0, 0, "");
     auto* r = dynamic_cast<SdlRenderer*>(p.renderer.get());

@@ -107,6 +107,7 @@ void SdlRenderer::begin(Color clear) {
 }
 
 void SdlRenderer::present() {
+    ++frame_;  // what the next frame uses counts as in use from here
     if (!window_) return;
     if (target_) {
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -133,10 +134,28 @@ bool SdlRenderer::saveScreenshot(const std::string& file) {
 
 // ---- pictures
 
+void SdlRenderer::trimPictures() {
+    while (pictureBytes_ > pictureBudget_) {
+        auto oldest = pictures_.end();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+            if (it->second.texture && it->second.lastUsed < frame_ &&
+                (oldest == pictures_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == pictures_.end()) return;  // everything held is on screen now
+        SDL_DestroyTexture(oldest->second.texture);
+        pictureBytes_ -= size_t(oldest->second.w) * size_t(oldest->second.h) * 4;
+        pictures_.erase(oldest);
+    }
+}
+
 const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
     auto found = pictures_.find(path);
-    if (found != pictures_.end()) return found->second;
+    if (found != pictures_.end()) {
+        found->second.lastUsed = frame_;
+        return found->second;
+    }
     Picture& pic = pictures_[path];  // a failed load is remembered too: one log line per path
+    pic.lastUsed = frame_;
     std::string file = assets::imageFile(path);
     SDL_Surface* loaded = file.empty() ? nullptr : IMG_Load(file.c_str());
     if (!file.empty() && !loaded) log::debug("picture unreadable: " + file + " (" + IMG_GetError() + ")");
@@ -157,7 +176,10 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
     if (!pic.texture) {
         pic = Picture{};
         log::error("picture missing: " + path);
+        return pic;
     }
+    pictureBytes_ += size_t(pic.w) * size_t(pic.h) * 4;
+    trimPictures();  // never drops `pic`: it is in use this frame
     return pic;
 }
 

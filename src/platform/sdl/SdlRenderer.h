@@ -35,6 +35,9 @@ public:
     void begin(Color clear) override;
     bool imageSize(const std::string& path, float& w, float& h) override;
     bool hasImage(const std::string& path) const override { return pictures_.count(path) != 0; }
+    /// Bytes of picture textures held now (for tests and benchmarks).
+    size_t pictureBytes() const { return pictureBytes_; }
+    void setPictureBudget(size_t bytes) { pictureBudget_ = bytes; }
     void drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) override;
     void fillRect(const Rect& dst, Color color) override;
     void drawRing(Vec2 centre, float radius, float thickness, Color color) override;
@@ -56,6 +59,7 @@ private:
         SDL_Texture* texture = nullptr;  // null: missing or unreadable
         int w = 0, h = 0;
         bool opaque = false;
+        uint64_t lastUsed = 0;  // the frame that last drew or measured it
     };
     struct LineTexture {
         SDL_Texture* texture = nullptr;
@@ -80,6 +84,13 @@ private:
     bool targetFailed_ = false;
 
     std::unordered_map<std::string, Picture> pictures_;
+    /// Pictures beyond this many bytes of texture are let go, least recently
+    /// used first (never one the current frame uses); a view entered again
+    /// loads them anew. Keeps a long game's memory flat.
+    size_t pictureBudget_ = size_t(20) << 20;
+    size_t pictureBytes_ = 0;
+    uint64_t frame_ = 1;
+    void trimPictures();
 
     std::string fontSetting_;
     std::string fontFile_;
