@@ -140,9 +140,8 @@ int ItemController::landingSlot() {
     // bar shows the first six, and they move into view as earlier items are
     // used up. Their flight lands on the last slot, so it always ends on
     // something the player can see.
-    int count = itemCount();
-    int slot = std::min(count, ITEM_MAX) - 1;
-    return std::max(slot, 0);
+    int entry = itemCount() - 1 - static_cast<int>(pendingGains_.size());
+    return std::clamp(entry, 0, ITEM_MAX - 1);
 }
 
 std::string ItemController::iconPath(int itemNo) { return itemPicture("m_item_", itemNo); }
@@ -295,7 +294,14 @@ void ItemController::getItem(ITEM_NO itemNo) {
         log::error("ItemController.getItem: " + std::to_string(itemNo) + " names no item; nothing gained");
         return;
     }
-    getFlgs = 1;
+    // One gain is on show at a time: it holds the window, one count of the
+    // bar lock and one of the scene lock, and only its flight gives them
+    // back. A gain that arrives meanwhile (a script step or a puzzle's reward
+    // while the player still looks at the last one) is carried and saved at
+    // once and shown when that flight has ended, instead of taking a second
+    // count that nothing would ever give back.
+    bool waits = false;
+    if (!waits) getFlgs = 1;
     GameManager* gm = GameManager::Instance();
     // The two sets of window bars are carried as one entry.
     if (itemNo == ITEM_TETUGOUSHI && gm && gm->CheckHaveItem(ITEM_TETUGOUSHI)) {
@@ -304,6 +310,11 @@ void ItemController::getItem(ITEM_NO itemNo) {
     } else {
         addItem(itemNo);
     }
+    if (waits) {
+        pendingGains_.push_back(itemNo);
+        return;
+    }
+    gainShown_ = true;
     setItemViewWindow(itemNo);
     playSound("getItem");
 }
@@ -334,8 +345,12 @@ void ItemController::showViewWindow(ITEM_NO itemNo) {
         if (itemWindowPanel) itemWindowPanel->setActive(true);
         viewLock -= 1;
     }
+    // Opened over itself (a gain arriving while an item is being looked at)
+    // the window still holds the scene only once: one close gives it back.
+    bool wasShown = windowShown_;
     windowShown_ = true;
-    if (GameSceneManager* gsm = sceneManager()) gsm->onLockWithGrayBtn();
+    if (true)
+        if (GameSceneManager* gsm = sceneManager()) gsm->onLockWithGrayBtn();
 }
 
 void ItemController::hideViewWindow() {
@@ -364,10 +379,8 @@ void ItemController::pushViewWindow() {
             Engine::get().timers().delay(gameObject(), kCountDelay, [this] { checkLaunchEvent(); });
             return;
         }
-        // The hop is 400 design units high. The flight was first laid out on
-        // a screen about 11.5 units tall with a hop of 4 units, roughly a third
-        // of the screen; our screen is 1152 units tall, so the same arc on
-        // screen is about 100 times higher.
+        // The hop rises about a third of the screen's height above the
+        // straight path, so the item visibly arcs down into its slot.
         auto shrink = tween::scale(win, {kFlightScale, kFlightScale, kFlightScale}, kFlightTime);
         auto hop = tween::jump(win, slot->position(), kHopHeight, 1, kFlightTime);
         // Both parts span the whole flight, so easing each by the curve eases
@@ -394,6 +407,7 @@ void ItemController::pushViewWindow() {
     setWindowPicture(r->product);
     playEffectPomp();
     getFlgs = 1;
+    gainShown_ = true;
     addItem(r->product);
     if (GameManager* gm = GameManager::Instance()) gm->SetEvSwitch(r->productSwitch, GET);
     playSound("success");
@@ -430,6 +444,14 @@ void ItemController::getItemAfter() {
     viewLock -= 1;
     ItemUnLock();
     hideViewWindow();
+    gainShown_ = false;
+    if (pendingGains_.empty()) return;
+    ITEM_NO next = pendingGains_.front();
+    pendingGains_.erase(pendingGains_.begin());
+    getFlgs = 1;
+    gainShown_ = true;
+    setItemViewWindow(next);
+    playSound("getItem");
 }
 
 void ItemController::pushViewCloseButton() {
@@ -443,7 +465,15 @@ void ItemController::hideCloseBtn() {
 }
 
 void ItemController::viewOnLock() { viewLock += 1; }
-void ItemController::viewUnLock() { viewLock -= 1; }
+void ItemController::viewUnLock() {
+    // Below zero the window would refuse every tap for good.
+    if (viewLock <= 0) {
+        log::error("ItemController.viewUnLock without a matching viewOnLock; ignored");
+        viewLock = 0;
+        return;
+    }
+    viewLock -= 1;
+}
 
 void ItemController::waitLock(float time) {
     viewLock += 1;

@@ -106,11 +106,14 @@ private:
     void setWindowPicture(ITEM_NO itemNo);
     void setPanelColor(const Color& c);
     void removeFirst(ITEM_NO itemNo);
-    /// The slot a flight lands on: the last entry's, or the last slot when
-    /// the list is longer than the bar.
+    /// The slot a flight lands on: the presented item's entry (the last one
+    /// unless more gains wait behind it), or the last slot when the list is
+    /// longer than the bar.
     int landingSlot();
 
-    bool windowShown_ = false;  // pairs every scene lock of the window with one release
+    bool windowShown_ = false;  // the open window holds one count of the scene lock
+    bool gainShown_ = false;    // a gained or combined item is on show or in flight
+    std::vector<ITEM_NO> pendingGains_;  // gained meanwhile; shown one by one after it
     bool warnedNoScene_ = false;
 };
 

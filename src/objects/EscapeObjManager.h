@@ -142,7 +142,6 @@ private:
     bool touchEnable = true;
 
     bool setUpDone_ = false;
-    bool rewardStarted_ = false;
     // What the drawer last saw of the progress record; a change means a save
     // may have written the list without the items on the poles.
     std::vector<int> seenItems_, seenSwitches_;

@@ -87,6 +87,14 @@ protected:
     }
     void tapSlot(int k) { tapAt(ic->itemBtnList[k].get()); }
     void tapWindow() { tapAt(ic->itemWindow.get()); }
+    /// Press and release on one frame: the tap lands on exactly the next frame.
+    void quickTapWindow() {
+        Vec2 s = eng->worldToScreen(ic->itemWindow->position());
+        eng->audio().mark();
+        eng->input().push({AppEvent::PointerDown, s.x, s.y});
+        eng->input().push({AppEvent::PointerUp, s.x, s.y});
+        eng->step();
+    }
     void setItems(std::vector<int> items) {
         gm->items = std::move(items);
         ic->refreshItemController();
@@ -113,12 +121,10 @@ protected:
     /// Taps the presented item and plays its flight to the end, returning the
     /// window's last x before it was put away (where it landed).
     float flyHome() {
-        tapWindow();
+        tapWindow();                // the release frame is the flight's first
+        frames(kFlightFrames - 2);  // to the frame before it lands
         float lastX = ic->itemWindow->position().x;
-        for (int i = 0; i < kFlightFrames && windowOpen(); ++i) {
-            lastX = ic->itemWindow->position().x;
-            eng->step();
-        }
+        eng->step();                // it lands and is put away
         return lastX;
     }
     float slotX(int k) const { return ic->itemBtnList[k]->position().x; }
@@ -183,6 +189,18 @@ TEST_F(InventoryTest, SlotTapsSelectOpenCloseAndMoveTheSelection) {
     EXPECT_FALSE(windowOpen());
     EXPECT_EQ(ic->nowSelectingItem(), ITEM_NON);
     EXPECT_EQ(gsm->_gameLock, 0);
+
+    // A further tap on the slot while the window is still opening closes it.
+    tapSlot(1);
+    tapSlot(1);
+    ASSERT_TRUE(windowOpen());
+    ASSERT_EQ(ic->viewLock, 1);
+    tapSlot(1);
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(ic->nowSelectingItem(), ITEM_NON);
+    EXPECT_EQ(gsm->_gameLock, 0);
+    frames(kOpenFrames);
+    EXPECT_EQ(ic->viewLock, 0);
 }
 
 TEST_F(InventoryTest, RemovalTakesTheFirstOccurrenceShiftsLeftAndClearsTheSelection) {
@@ -363,23 +381,115 @@ TEST_F(InventoryTest, ItemLocksNestAndOnlyTheLastReleaseRestoresTheBar) {
     EXPECT_EQ(ic->nowSelectingItem(), ITEM_HIMO);
 }
 
-TEST_F(InventoryTest, TheFourthFlightBringsLunchTime) {
+TEST_F(InventoryTest, EachGainKeepsItsTimelineAndTheFourthFlightBringsLunchTime) {
+    // Frames counted from the gain (60 to the second): the window takes taps
+    // from 0.3 s, the flight lands 0.7 s after its tap, and the flight is
+    // counted 0.5 s after that.
     const ITEM_NO gains[] = {ITEM_HOUKI, ITEM_ZOUKIN, ITEM_KINOBOU, ITEM_ENPITSU, ITEM_OHASHI};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i + 1);
         ic->getItem(gains[i]);
-        frames(kOpenFrames);
-        flyHome();
-        EXPECT_EQ(gm->launchCount, i);  // counted a moment after the landing
-        frames(kCountFrames - 3);
-        EXPECT_EQ(gm->launchCount, i);
+        frames(kOpenFrames - 1);
+        quickTapWindow();  // one frame short of 0.3 s: dropped
+        EXPECT_EQ(ic->getFlgs, 1);
+        EXPECT_FLOAT_EQ(backdropAlpha(), 0.42f);
+        quickTapWindow();  // 0.3 s: the flight starts
+        EXPECT_EQ(ic->getFlgs, 0);
+
+        frames(kFlightFrames - 2);
+        EXPECT_TRUE(windowOpen()) << "still flying a frame before 0.7 s";
+        EXPECT_EQ(shown(i), "");
+        frames(1);
+        EXPECT_FALSE(windowOpen());
+        EXPECT_EQ(shown(i), ItemController::iconPath(gains[i]));
+        EXPECT_EQ(ic->itemLock, 0);
+        EXPECT_EQ(gsm->_gameLock, 0);
+
+        frames(kCountFrames - 1);
+        EXPECT_EQ(gm->launchCount, i) << "not before 1.2 s after the tap";
         eng->audio().mark();
-        frames(3);
+        frames(1);
         EXPECT_EQ(gm->launchCount, i + 1);
         EXPECT_EQ(store->loadInt("LAUNCH_COUNT").value_or(-1), i + 1);
         EXPECT_EQ(gm->eventSwitch[EVSW_LANCH_TIME], i + 1 >= 4 ? ON : NON);
         EXPECT_EQ(played("meshi"), i + 1 == 4);
     }
+}
+
+TEST_F(InventoryTest, AGainWhileAnItemIsInspectedTakesOverTheWindowAndGivesTheSceneBack) {
+    setItems({ITEM_HOUKI});
+    tapSlot(0);
+    tapSlot(0);
+    frames(kOpenFrames);
+    ASSERT_EQ(ic->viewingNo, ITEM_HOUKI);
+    ASSERT_EQ(gsm->_gameLock, 1);
+
+    // A script's gain step or a puzzle's reward while the player looks at the broom.
+    ic->getItem(ITEM_ZOUKIN);
+    EXPECT_EQ(windowPicture(), "Images/item_03");
+    EXPECT_FALSE(ic->closeBtn->activeSelf());
+    EXPECT_EQ(ic->itemLock, 1);
+    EXPECT_EQ(gsm->_gameLock, 1) << "the open window holds the scene once";
+    frames(kOpenFrames);
+    EXPECT_NEAR(flyHome(), slotX(1), 2.0f);
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(ic->itemLock, 0);
+    EXPECT_EQ(gsm->_gameLock, 0) << "one close gives the scene back";
+    EXPECT_TRUE(ic->closeBtn->activeSelf());
+}
+
+TEST_F(InventoryTest, GainsThatArriveWhileOneIsOnShowAreShownInTurn) {
+    eng->audio().mark();
+    ic->getItem(ITEM_HOUKI);
+    frames(5);
+    eng->audio().mark();
+    ic->getItem(ITEM_ZOUKIN);  // while the broom waits for its tap
+    EXPECT_EQ(savedItems(), (std::vector<int>{ITEM_HOUKI, ITEM_ZOUKIN})) << "carried and saved at once";
+    EXPECT_EQ(windowPicture(), "Images/item_02");
+    EXPECT_FALSE(played("getItem"));
+    EXPECT_EQ(ic->itemLock, 1);
+    EXPECT_EQ(gsm->_gameLock, 1);
+    frames(kOpenFrames);
+
+    // The broom flies to its own slot; the stick is gained while it flies.
+    tapWindow();
+    frames(10);
+    ic->getItem(ITEM_KINOBOU);
+    EXPECT_EQ(ic->viewLock, 1);
+    EXPECT_EQ(ic->getFlgs, 0) << "the flight goes on";
+    frames(kFlightFrames - 2 - 10);
+    EXPECT_NEAR(ic->itemWindow->position().x, slotX(0), 2.0f);
+
+    const struct {
+        ITEM_NO item;
+        int slot;
+    } next[] = {{ITEM_ZOUKIN, 1}, {ITEM_KINOBOU, 2}};
+    for (const auto& n : next) {
+        SCOPED_TRACE(itemName(n.item));
+        eng->audio().mark();
+        eng->step();  // the last flight lands; the next gain comes up
+        ASSERT_TRUE(windowOpen());
+        EXPECT_EQ(ic->viewingNo, n.item);
+        EXPECT_EQ(windowPicture(), ItemController::picturePath(n.item));
+        EXPECT_TRUE(played("getItem"));
+        EXPECT_FALSE(ic->closeBtn->activeSelf());
+        EXPECT_EQ(ic->getFlgs, 1);
+        EXPECT_EQ(ic->itemLock, 1);
+        EXPECT_EQ(gsm->_gameLock, 1);
+        frames(kOpenFrames);
+        tapWindow();
+        frames(kFlightFrames - 2);
+        EXPECT_NEAR(ic->itemWindow->position().x, slotX(n.slot), 2.0f);
+    }
+    eng->step();
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(ic->itemLock, 0);
+    EXPECT_EQ(ic->viewLock, 0);
+    EXPECT_EQ(gsm->_gameLock, 0);
+    EXPECT_EQ(gm->items, (std::vector<int>{ITEM_HOUKI, ITEM_ZOUKIN, ITEM_KINOBOU}));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(slotButton(k)->interactable) << k;
+    frames(kCountFrames);
+    EXPECT_EQ(gm->launchCount, 3) << "every flight counts";
 }
 
 TEST_F(InventoryTest, ASeventhEntryStaysInTheListAndItsFlightEndsOnTheLastSlot) {

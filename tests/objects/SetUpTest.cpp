@@ -169,6 +169,41 @@ TEST_F(EscapeObjectsTest, EveryViewShowsWhatTheProgressImplies) {
     }
 }
 
+// The objects a tap makes later (the stick under the futon, the running
+// water, the turned tatami) set themselves up by the same rules when made.
+TEST_F(EscapeObjectsTest, ObjectsMadeLaterSetThemselvesUpToo) {
+    struct Case {
+        Progress progress;
+        const char* templ;
+        int id;
+        Look look;
+    };
+    const std::vector<Case> cases = {
+        {{AREA_HUTON, {}}, "kinobouPf", O::OBJ_KINOBOU, S},
+        {{AREA_HUTON, {{EVSW_ITEM_KINOBOU, GET}}}, "kinobouPf", O::OBJ_KINOBOU, A},
+        {{AREA_SENMENDAI_A, {{EVSW_ITEM_JYAGUCHI, SET}}}, "watorPf", O::OBJ_WATOR, S},
+        {{AREA_A_WINDOWSIDE, {{EVSW_ITEM_TATAMI_KAGI, GET}}}, "tatamiPf", O::OBJ_TATAMI, A},
+        {{AREA_A_WINDOWSIDE, {{EVSW_ITEM_TATAMI_KAGI, SET}}}, "tatamiPf", O::OBJ_TATAMI, S},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.progress) + " " + c.templ);
+        TearDown();
+        SetUp();
+        enter(c.progress);
+        // The view's own set may hold one already; make a fresh one and watch it.
+        ObjRef made(gsm()->makeEventObj(c.templ));
+        ASSERT_TRUE(made);
+        frames(1);
+        if (c.look == A) {
+            EXPECT_FALSE(made && made->activeInHierarchy());
+            continue;
+        }
+        ASSERT_TRUE(made);
+        EXPECT_EQ(int(made->getComponent<EscapeObjManager>()->_objId), c.id);
+        EXPECT_TRUE(drawn(made.get()));
+    }
+}
+
 TEST_F(EscapeObjectsTest, EveryTemplateLoadsCleanly) {
     // Every view's set, plus the templates made later by taps, read without
     // a single complaint about a file, a component or a field.

@@ -17,6 +17,7 @@
 #include "engine/Registry.h"
 #include "inventory/InventoryComponents.h"
 #include "inventory/ItemController.h"
+#include "objects/ObjectComponents.h"
 #include "platform/store/KeyValueStore.h"
 #include "scene/GameSceneManager.h"
 #include "scene/SceneComponents.h"
@@ -46,6 +47,7 @@ public:
         registerInventoryComponents();
         registerSceneComponents();
         registerScreenComponents();
+        registerObjectComponents();
         store = std::shared_ptr<KeyValueStore>(makeMemoryStore());
         GameManager::setStore(store);
 
@@ -110,6 +112,15 @@ public:
     void tap(const ObjRef& obj) {
         ASSERT_TRUE(obj) << "tapping an object that is gone";
         tapAt(obj->position());
+    }
+    /// Press and release within one frame, so the tap lands on exactly the
+    /// next frame: for checking when something starts to accept taps.
+    void quickTap(const ObjRef& obj) {
+        ASSERT_TRUE(obj) << "tapping an object that is gone";
+        Vec2 s = eng->worldToScreen(obj->position());
+        eng->input().push({AppEvent::PointerDown, s.x, s.y});
+        eng->input().push({AppEvent::PointerUp, s.x, s.y});
+        eng->step();
     }
 
     GameObject* object(const std::string& path) const {

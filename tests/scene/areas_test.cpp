@@ -43,6 +43,7 @@ TEST_F(AreasTest, MoveDownLeadsFromEveryAreaToItsRoomSide) {
 }
 
 TEST_F(AreasTest, AFadeSavesTheNewAreaBeforeTheSwapIsVisible) {
+    gm->tyutorialFlg = 1;  // a game in progress: the first cell plays no opening
     gm->nowAreaNo = AREA_A_DOORSIDE;
     gsm->refreshBackGround();
     ASSERT_EQ("Images/map_02_01", background());
@@ -60,12 +61,70 @@ TEST_F(AreasTest, AFadeSavesTheNewAreaBeforeTheSwapIsVisible) {
 
     eng->step();
     EXPECT_TRUE(gsm->messageShown()) << "a transition does not hold the queue";
+    float asked = ad->lastInterTime;
     frames(10);  // 0.2 s into the fade: covered, swapped
     EXPECT_NEAR(1.0f, panel->getComponent<Image>()->color.a, 1e-3f);
     EXPECT_EQ("Images/map_01_01", background());
     frames(12);  // 0.4 s: uncovered, hidden, released
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(1, gsm->_gameLock) << "only the message still holds the scene";
+
+    // A second fade well within 240 s asks again, but none is shown: the
+    // pacing clock stays where the first one left it.
+    playToIdle();
+    tap(gsm->moveDownButtonObj);
+    playToIdle();
+    EXPECT_EQ(AREA_A_DOORSIDE, gm->nowAreaNo);
+    EXPECT_EQ(asked, ad->lastInterTime);
+}
+
+TEST_F(AreasTest, EachAreaShowsItsPictureAndCreatesItsObjectsInOrder) {
+    gm->tyutorialFlg = 1;  // the first cell without its opening script
+    struct Row {
+        int area;
+        std::string picture;
+        std::vector<std::string> templates;
+    };
+    const std::vector<Row> rows = {
+        {0, "Images/map_00_01", {}},
+        {1, "Images/map_01_01",
+         {"openingObj", "futonPf", "houkiPf", "jyaguchiPf", "goSenmenA_Pf", "shokujiPf", "tanaPf", "tetsugoushiPf",
+          "toirePf", "tvPf", "zoukinPf", "tatamiPf", "anaPf"}},
+        {2, "Images/map_02_01", {"shokujiguchiPf", "notePf", "yogorePf"}},
+        {3, "Images/map_03_01", {"tumaPf"}},
+        {4, "Images/map_04_01", {"yogoreZoomPf"}},
+        {5, "Images/map_05_01", {"hariPf", "shokujiZoomPf"}},
+        {6, "Images/map_06_01", {"shokujiDeskPf"}},
+        {7, "Images/map_07_01", {"noteZoomPf"}},
+        {8, "Images/map_08_01", {"tvmonitorPf"}},
+        {9, "Images/map_09_01", {"futonZoomPf"}},
+        {10, "Images/map_10_01", {"jyaguchiZoomAPf"}},
+        {11, "Images/map_11_01", {"tankPf"}},
+        {12, "Images/map_12_01", {"himoPf"}},
+        {13, "Images/map_13_01", {}},
+        {14, "Images/map_14_01", {"tetsuzoomPf"}},
+        {15, "Images/map_15_01", {"jyaguchibPf", "tana_b_Pf", "ana_b_Pf", "nankinPf", "gimic16Pf", "gimicbarPf"}},
+        {16, "Images/map_16_01", {"gimic4Pf"}},
+        {17, "Images/map_17_01", {"gimic16ZoomPf"}},
+        {18, "Images/map_18_01", {"gimicBarZoomPf"}},
+        {19, "Images/map_19_01", {"nankinZoomPf"}},
+        {20, "Images/map_20_01", {"hashigoPf"}},
+        {21, "Images/map_21_01", {"sotomadoPf", "tetsugoushiBsotoPf"}},
+        {22, "Images/map_22_01", {"tsukuePf", "gomihakoPf", "enpitsuPf"}},
+        {23, "Images/map_23_01", {"jyaguchiZoomBPf"}},
+        {25, "Images/map_25_01", {}},  // outside the game: the path rule, no objects
+        {24, "Images/map_24_01", {"endingObj"}},  // last: the ending resets the progress
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("area " + std::to_string(row.area));
+        gsm->transitionArea(row.area);
+        std::vector<std::string> made;
+        for (const ObjRef& r : gsm->_objectList)
+            if (r) made.push_back(r->templateName());
+        EXPECT_EQ(row.templates, made);
+        EXPECT_EQ(row.picture, background());
+        playToIdle();
+    }
 }
 
 // Each transition's lock time, sound, save and selection, and that each one
@@ -76,6 +135,7 @@ struct TransitionCase {
     int freedOnFrame;  // counting the frame that played the step as the first
     bool movesAndSaves;
     bool dropsSelection;
+    bool asksInterstitial;
 };
 
 void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
@@ -88,6 +148,7 @@ TEST_P(TransitionTest, LocksForItsTimeAndLandsInTheNewArea) {
     select(ITEM_HOUKI);
     gsm->changeBg("map_09_02");
     gsm->_eventCounter = 7;
+    ad->lastInterTime = -1000;  // an interstitial is due
     eng->audio().mark();
 
     gsm->_eventList.push_back(c.step);
@@ -107,6 +168,7 @@ TEST_P(TransitionTest, LocksForItsTimeAndLandsInTheNewArea) {
     auto played = eng->audio().playedSinceMark();
     EXPECT_EQ(c.movesAndSaves, std::find(played.begin(), played.end(), "move") != played.end());
     EXPECT_EQ(c.dropsSelection ? ITEM_NON : ITEM_HOUKI, ic->nowSelectingItem());
+    EXPECT_EQ(c.asksInterstitial, ad->lastInterTime >= 0) << "only the plain fade asks for an interstitial";
     EXPECT_TRUE(leaveButtonsPressable());
 }
 
@@ -118,11 +180,12 @@ EventContainer zoomTo(int area, Vec2 from) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TransitionTest,
-    ::testing::Values(TransitionCase{"Cut", E::withInt(E::EVENT_AREATRAN, AREA_A_TUTRIALROOM), 6, true, false},
-                      TransitionCase{"Fade", E::withInt(E::EVENT_AREATRAN_FADE, AREA_A_TUTRIALROOM), 24, true, true},
-                      TransitionCase{"DeepFade", E::withInt(E::EVENT_AREATRAN_FADE_DEEP, AREA_A_TUTRIALROOM), 108,
-                                     true, true},
-                      TransitionCase{"Zoom", zoomTo(AREA_A_TUTRIALROOM, {120, -80}), 12, false, true}),
+    ::testing::Values(
+        TransitionCase{"Cut", E::withInt(E::EVENT_AREATRAN, AREA_A_TUTRIALROOM), 6, true, false, false},
+        TransitionCase{"Fade", E::withInt(E::EVENT_AREATRAN_FADE, AREA_A_TUTRIALROOM), 24, true, true, true},
+        TransitionCase{"DeepFade", E::withInt(E::EVENT_AREATRAN_FADE_DEEP, AREA_A_TUTRIALROOM), 108, true, true,
+                       false},
+        TransitionCase{"Zoom", zoomTo(AREA_A_TUTRIALROOM, {120, -80}), 12, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AreasTest, TheZoomGrowsTheNewViewFromItsPoint) {

@@ -14,28 +14,40 @@ using E = EventContainer;
 class EventPlayerTest : public SceneTest {};
 
 TEST_F(EventPlayerTest, MessagesShowOneAfterAnotherWithTheButtonsGreyedThroughout) {
+    // Taps by frame after the message appeared (60 to the second). The bar
+    // fades in for 0.5 s and waits 0.3 s more: 0.8 s is the first tap that counts.
+    struct Tap {
+        int frame;
+        bool dismisses;
+    };
     const std::vector<std::string> texts = {"一つ目", "二つ目\n改行つき", "三つ目"};
+    const std::vector<std::vector<Tap>> taps = {
+        {{30, false}, {47, false}, {48, true}},
+        {{54, true}},
+        {{47, false}, {54, true}},
+    };
     for (auto& t : texts) gsm->showTextMessage(t);
     ASSERT_TRUE(leaveButtonsPressable());
 
     for (size_t i = 0; i < texts.size(); ++i) {
-        // Each message step plays on the frame after the previous bar is gone.
+        // Each message step plays on the frame after the previous bar is gone,
+        // 0.5 s after the tap that dismissed it.
         ASSERT_EQ(1, framesUntil([&] { return gsm->messageShown(); })) << "message " << i;
         EXPECT_EQ(texts[i], shownMessage());
         EXPECT_TRUE(leaveButtonsGreyed());
         EXPECT_EQ(texts.size() - i - 1, gsm->_eventList.size()) << "the rest wait in the queue";
 
-        // A tap released 0.5 s after the message began to appear is lost...
-        frames(28);
-        tap(tc->blackBar);
-        EXPECT_EQ(0, tc->mode()) << "dismissed too early";
-        EXPECT_TRUE(leaveButtonsGreyed());
-
-        // ...one at 0.9 s dismisses it; the bar then fades out for 0.5 s.
-        frames(22);
-        tap(tc->blackBar);
-        EXPECT_EQ(2, tc->mode());
-        EXPECT_EQ(texts[i], shownMessage());
+        int at = 0;
+        for (const Tap& t : taps[i]) {
+            SCOPED_TRACE("message " + std::to_string(i) + ", tap on frame " + std::to_string(t.frame));
+            frames(t.frame - at - 1);
+            quickTap(tc->blackBar);
+            at = t.frame;
+            EXPECT_EQ(t.dismisses, tc->mode() == 2);
+            EXPECT_EQ(texts[i], shownMessage()) << "still on the bar";
+            EXPECT_TRUE(leaveButtonsGreyed());
+        }
+        // The bar then fades out for 0.5 s.
         EXPECT_EQ(29, framesUntil([&] { return !gsm->messageShown(); }));
 
         bool last = i + 1 == texts.size();
@@ -150,15 +162,17 @@ TEST_F(EventPlayerTest, TheTutorialIgnoresTapsForThreeSecondsAndIsGoneOnceDismis
     EXPECT_TRUE(panel->activeSelf());
     auto alpha = [&] { return panel->getComponent<CanvasGroup>()->alpha; };
 
-    frames(166);
-    tapAt({0, 56, 0});  // released at 2.8 s
-    ASSERT_TRUE(gsm->tyutrialPanel);
-    EXPECT_FLOAT_EQ(1.0f, alpha()) << "a tap at 2.8 s is ignored";
+    // 0.5 s of fade-in, then 2.5 s more: a tap on frame 179 is one frame short.
+    frames(178);
     EXPECT_GT(gsm->_gameLock, 0);
+    EXPECT_TRUE(leaveButtonsPressable()) << "the tutorial locks without greying";
+    quickTap(gsm->tyutrialPanel);
+    ASSERT_TRUE(gsm->tyutrialPanel);
+    EXPECT_FLOAT_EQ(1.0f, alpha()) << "a tap just before 3 s is ignored";
 
-    frames(22);
-    tapAt({0, 56, 0});  // released at 3.2 s
-    ASSERT_GE(framesUntil([&] { return !gsm->tyutrialPanel; }, 60), 0) << "dismissed and destroyed";
+    quickTap(gsm->tyutrialPanel);  // frame 180: 3 s
+    EXPECT_LT(alpha(), 1.0f) << "fading out";
+    ASSERT_EQ(29, framesUntil([&] { return !gsm->tyutrialPanel; }, 60)) << "dismissed and destroyed";
     EXPECT_EQ(0, gsm->_gameLock);
     EXPECT_TRUE(leaveButtonsPressable());
 
@@ -166,7 +180,7 @@ TEST_F(EventPlayerTest, TheTutorialIgnoresTapsForThreeSecondsAndIsGoneOnceDismis
     gsm->_eventList.push_back(E::make(E::EVENT_TYUTRIAL));
     eng->step();
     EXPECT_GT(gsm->_gameLock, 0);
-    EXPECT_GE(framesUntil([&] { return gsm->_gameLock == 0; }), 170);
+    EXPECT_EQ(179, framesUntil([&] { return gsm->_gameLock == 0; }));
 }
 
 // A reward or a failed ad that arrives while the scene is busy waits, and is
