@@ -148,7 +148,7 @@ void Engine::step() {
     // A delay started by a tween that ends this frame is timed from that end.
     size_t scheduled = timers_.count();
     tweens_.tick(kFrameTime);
-    timers_.tick(kFrameTime);
+    timers_.tick(kFrameTime, scheduled);
     fader_.tick(kFrameTime, *world_);
     world_->endOfFrame();
     // What this frame created starts before it is drawn, so an object that

@@ -300,7 +300,7 @@ void ItemController::getItem(ITEM_NO itemNo) {
     // while the player still looks at the last one) is carried and saved at
     // once and shown when that flight has ended, instead of taking a second
     // count that nothing would ever give back.
-    bool waits = false;
+    bool waits = gainShown_;
     if (!waits) getFlgs = 1;
     GameManager* gm = GameManager::Instance();
     // The two sets of window bars are carried as one entry.
@@ -349,7 +349,7 @@ void ItemController::showViewWindow(ITEM_NO itemNo) {
     // the window still holds the scene only once: one close gives it back.
     bool wasShown = windowShown_;
     windowShown_ = true;
-    if (true)
+    if (!wasShown)
         if (GameSceneManager* gsm = sceneManager()) gsm->onLockWithGrayBtn();
 }
 

@@ -93,6 +93,60 @@ TEST_F(SceneButtonsTest, TheHintIsTheFirstRowThatFitsTheProgress) {
     EXPECT_TRUE(gsm->_eventList.empty());
 }
 
+// The whole hint table, walked in the story's order: each row's switches are
+// moved on by one, which is exactly what takes the player past that row.
+TEST_F(SceneButtonsTest, EveryHintRowComesInTurnAsTheStoryGoesOn) {
+    struct Row {
+        std::vector<int> passedBy;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Row> rows = {
+        {{EVSW_ITEM_ZOUKIN, EVSW_ITEM_HOUKI}, {"部屋を歩き回り、\n使える道具を探してみよう"}},
+        {{EVSW_ITEM_HIMO}, {"トイレを詳しく調べてみよう"}},
+        {{EVSW_ITEM_KINOBOU}, {"布団をよく調べてみよう"}},
+        {{EVSW_ITEM_SYOKUJI}, {"食事の時間だ\nドア横の食事窓から受け取ろう"}},
+        {{EVSW_ITEM_SYOKUJI}, {"食事の時間だ\n食事を机に置こう"}},
+        {{EVSW_ITEM_OMOCHI}, {"食事の中になにか\n使えそうなものはないか"}},
+        {{EVSW_CHECK_KAGITUME}, {"食事の窓から廊下が覗けるな"}},
+        {{EVSW_ITEM_HOUKI_HIMO}, {"廊下に落ちているものを拾おう", "ホウキと道具を組み合わせよう"}},
+        {{EVSW_ITEM_HOUKI_HIMO_OMOCHI}, {"廊下に落ちているものを拾おう", "ヒモの先に粘着力のあるものを"}},
+        {{EVSW_ITEM_KAGIZUME}, {"おもち付きヒモで\n廊下に落ちているものを拾おう"}},
+        {{EVSW_ITEM_TATAMI_KAGI}, {"拾った針を使うため\n道具を組み合わせてみよう"}},
+        {{EVSW_ITEM_TATAMI_KAGI}, {"畳カギを作り上げた\nこれで畳をひっくり返せる"}},
+        {{EVSW_ITEM_JYAGUCHI}, {"隣の独房に蛇口がある\nハンドルを回し続けてみよう"}},
+        {{EVSW_ITEM_JYAGUCHI}, {"蛇口のハンドルを\n最初の独房で使えないか"}},
+        {{EVSW_ITEM_ZOUKIN_WET}, {"水が使えるようになった\n雑巾を濡らしておこう"}},
+        {{EVSW_ITEM_ZOUKIN_WET}, {"濡らした雑巾で\n汚れを落とせるはずだ"}},
+        {{EVSW_ITEM_TSUMAYOUJI}, {"隣の独房の\nゴミ箱を漁ってみよう"}},
+        {{EVSW_ITEM_ENPITSU}, {"隣の独房の床を\nしっかり探してみよう"}},
+        {{EVSW_ITEM_DESK_FOOT}, {"隣の独房の\n机を調べてみよう"}},
+        {{EVSW_ITEM_OHASHI}, {"食事の中に\nまだ使えるものがありそうだ"}},
+        {{EVSW_ITEM_DRIVER},
+         {"隣の独房の右にある\n棚の仕掛けを解く", "汚れを拭いた壁に書かれていた\n図形通りに道具を設置しよう"}},
+        {{EVSW_GIMIC_POWER_ON},
+         {"隣の独房の床にある\n左側の仕掛けを解く", "ドライバーで\n電源をいれることができそうだ"}},
+        {{EVSW_ITEM_VIDEOTAPE},
+         {"隣の独房の床にある\n左側の仕掛けを解く", "ボタンを押し、本棚の本と\n同じ色の並びに合わせる"}},
+        {{EVSW_ITEM_VIDEOTAPE}, {"ビデオテープを再生してみよう"}},
+        {{EVSW_ITEM_NANKIN_KAGI},
+         {"隣の独房の床にある\n正面奥の仕掛けを解く", "ビデオの画面とノートの図形を\n両方合わせて入力しよう"}},
+        {{EVSW_ITEM_ROPE}, {"カギで開けられる箱を探せ"}},
+        {{EVSW_ITEM_TETUGOUSHI}, {"ドライバーを使い\n窓から脱出しよう"}},
+        {{EVSW_ITEM_TETUGOUSHI2}, {"ドライバーを使い、外から\nもう１つの鉄格子も外そう"}},
+        {{EVSW_ITEM_HASHIGO}, {"鉄格子とロープを組み合わせ\nハシゴを作ろう"}},
+        {{EVSW_ITEM_HASHIGO}, {"ハシゴを使い脱出だ！"}},
+        {{}, {}},  // the ladder is up: a paid hint shows nothing
+    };
+    setSwitches({});
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        gsm->_eventList.clear();
+        gsm->setHintMessage();
+        EXPECT_EQ(rows[i].texts, queuedTexts());
+        for (int sw : rows[i].passedBy) gm->eventSwitch[sw] += 1;
+    }
+}
+
 TEST_F(SceneButtonsTest, TheHintOfferLeadsFromOneAdvertisementToOneHint) {
     eng->audio().mark();
     tap(gsm->hintButtonObj);
