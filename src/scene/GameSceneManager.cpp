@@ -329,6 +329,7 @@ void GameSceneManager::getItem(int itemNo) {
 
 void GameSceneManager::removeItem(int itemNo) {
     if (ItemController* ic = itemController()) ic->removeItem(static_cast<ITEM_NO>(itemNo));
+    else log::error("GameSceneManager: no inventory; item " + std::to_string(itemNo) + " not removed");
 }
 
 void GameSceneManager::startTutorial() {
