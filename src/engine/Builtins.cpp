@@ -111,12 +111,7 @@ void Animator::describe(Fields& f) {
         });
     f.add("idle", idle);
     f.add("onStateEnd", onStateEnd);
-    f.custom(
-        "current", [](const Json&, LoadContext&, std::string& err) {
-            err = "\"current\" is not set from data";
-            return false;
-        },
-        [this] { return Json(current_); });
+    f.state("current", [this] { return Json(current_); });
 }
 
 const Animator::State* Animator::find(const std::string& name) const {

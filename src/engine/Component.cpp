@@ -47,6 +47,16 @@ bool readHandler(const Json& j, Handler& h, std::string& err) {
 
 }  // namespace
 
+void Fields::state(const char* name, Writer write) {
+    std::string n = name;
+    entries_.push_back({name,
+                        [n](const Json&, LoadContext&, std::string& err) {
+                            err = "\"" + n + "\" is the object's own state, not set from data";
+                            return false;
+                        },
+                        std::move(write)});
+}
+
 const Fields::Entry* Fields::find(const std::string& name) const {
     for (auto& e : entries_)
         if (e.name == name) return &e;

@@ -71,6 +71,9 @@ public:
                             },
                             [&v] { return Json(static_cast<int>(v)); }});
     }
+    /// A field of the component's own run-time state: shown in dumps,
+    /// refused (as an error of the data) when a scene or template sets it.
+    void state(const char* name, Writer write);
     void custom(const char* name, Reader read, Writer write) {
         entries_.push_back({name, std::move(read), std::move(write)});
     }

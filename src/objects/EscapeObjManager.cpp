@@ -42,7 +42,6 @@ constexpr float kRewardOpenAfter = 1.5f;
 constexpr float kRewardItemAfter = 0.8f;
 
 using objects::refName;
-using objects::stateOnly;
 
 }  // namespace
 
@@ -61,12 +60,12 @@ std::string EscapeObjManager::objIdName(int value) {
 }
 
 void EscapeObjManager::describe(Fields& f) {
-    f.custom("gameMain", stateOnly("gameMain"), [this] { return refName(gameMain); });
-    f.custom("itemPanel", stateOnly("itemPanel"), [this] { return refName(itemPanel); });
+    f.state("gameMain", [this] { return refName(gameMain); });
+    f.state("itemPanel", [this] { return refName(itemPanel); });
     f.add("items_bk", items_bk);
-    f.custom("eventSwitch1", stateOnly("eventSwitch1"), [this] { return Json(eventSwitch1); });
-    f.custom("eventSwitch2", stateOnly("eventSwitch2"), [this] { return Json(eventSwitch2); });
-    f.custom("touchEnable", stateOnly("touchEnable"), [this] { return Json(touchEnable); });
+    f.state("eventSwitch1", [this] { return Json(eventSwitch1); });
+    f.state("eventSwitch2", [this] { return Json(eventSwitch2); });
+    f.state("touchEnable", [this] { return Json(touchEnable); });
     f.add("_objId", _objId);
 }
 

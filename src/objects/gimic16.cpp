@@ -18,8 +18,8 @@ void gimic16::describe(Fields& f) {
     f.add("nowRampOn", nowRampOn);
     f.add("hitFlg", hitFlg);
     f.add("gimic16controller", gimic16controller);
-    f.custom("gameMain", objects::stateOnly("gameMain"), [this] { return objects::refName(gameMain); });
-    f.custom("itemPanel", objects::stateOnly("itemPanel"), [this] { return objects::refName(itemPanel); });
+    f.state("gameMain", [this] { return objects::refName(gameMain); });
+    f.state("itemPanel", [this] { return objects::refName(itemPanel); });
 }
 
 void gimic16::methods(Methods& m) {

@@ -29,8 +29,8 @@ void gimic4::describe(Fields& f) {
     f.add("nowNo", nowNo);
     f.add("okNo", okNo);
     f.add("gimic4controller", gimic4controller);
-    f.custom("gameMain", objects::stateOnly("gameMain"), [this] { return objects::refName(gameMain); });
-    f.custom("itemPanel", objects::stateOnly("itemPanel"), [this] { return objects::refName(itemPanel); });
+    f.state("gameMain", [this] { return objects::refName(gameMain); });
+    f.state("itemPanel", [this] { return objects::refName(itemPanel); });
 }
 
 void gimic4::methods(Methods& m) {

@@ -18,9 +18,9 @@ void gimicbar::describe(Fields& f) {
     f.add("gimicBarController", gimicBarController);
     f.add("gimicBarRamp", gimicBarRamp);
     f.add("hitBarColor", hitBarColor);
-    f.custom("nowColor", objects::stateOnly("nowColor"), [this] { return Json(int(nowColor)); });
-    f.custom("gameMain", objects::stateOnly("gameMain"), [this] { return objects::refName(gameMain); });
-    f.custom("itemPanel", objects::stateOnly("itemPanel"), [this] { return objects::refName(itemPanel); });
+    f.state("nowColor", [this] { return Json(int(nowColor)); });
+    f.state("gameMain", [this] { return objects::refName(gameMain); });
+    f.state("itemPanel", [this] { return objects::refName(itemPanel); });
 }
 
 void gimicbar::methods(Methods& m) {

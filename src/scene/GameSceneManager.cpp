@@ -62,14 +62,6 @@ TweenPtr fadeImage(GameObject* obj, float to, float duration) {
         to, duration);
 }
 
-Fields::Reader stateOnly(const char* name) {
-    std::string n = name;
-    return [n](const Json&, LoadContext&, std::string& err) {
-        err = "\"" + n + "\" is the controller's own state, not set from data";
-        return false;
-    };
-}
-
 Json eventToJson(const EventContainer& e) {
     Json j{{"evID", static_cast<int>(e.evID)}};
     if (e.evInt) j["evInt"] = e.evInt;
@@ -101,24 +93,24 @@ void GameSceneManager::describe(Fields& f) {
     f.add("endingPanelTitlelogo", endingPanelTitlelogo);
     f.add("hintPanel", hintPanel);
     // The rest is run-time state: shown in dumps, refused in data.
-    f.custom("_eventList", stateOnly("_eventList"), [this] {
+    f.state("_eventList", [this] {
         Json out = Json::array();
         for (auto& e : _eventList) out.push_back(eventToJson(e));
         return out;
     });
-    f.custom("_objectList", stateOnly("_objectList"), [this] {
+    f.state("_objectList", [this] {
         Json out = Json::array();
         for (auto& r : _objectList)
             if (r) out.push_back(r->name());
         return out;
     });
-    f.custom("_gameLock", stateOnly("_gameLock"), [this] { return Json(_gameLock); });
-    f.custom("_eventLock", stateOnly("_eventLock"), [this] { return Json(_eventLock); });
-    f.custom("_eventPlaying", stateOnly("_eventPlaying"), [this] { return Json(_eventPlaying); });
-    f.custom("_eventCounter", stateOnly("_eventCounter"), [this] { return Json(_eventCounter); });
-    f.custom("_noMoveSound", stateOnly("_noMoveSound"), [this] { return Json(_noMoveSound); });
-    f.custom("_showTxtNo", stateOnly("_showTxtNo"), [this] { return Json(_showTxtNo); });
-    f.custom("startedTime", stateOnly("startedTime"), [this] { return Json(startedTime); });
+    f.state("_gameLock", [this] { return Json(_gameLock); });
+    f.state("_eventLock", [this] { return Json(_eventLock); });
+    f.state("_eventPlaying", [this] { return Json(_eventPlaying); });
+    f.state("_eventCounter", [this] { return Json(_eventCounter); });
+    f.state("_noMoveSound", [this] { return Json(_noMoveSound); });
+    f.state("_showTxtNo", [this] { return Json(_showTxtNo); });
+    f.state("startedTime", [this] { return Json(startedTime); });
 }
 
 void GameSceneManager::methods(Methods& m) {

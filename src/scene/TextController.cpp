@@ -34,13 +34,7 @@ void TextController::describe(Fields& f) {
     f.add("blackBar", blackBar);
     f.add("textObj", textObj);
     f.add("gameMain", gameMain);
-    f.custom(
-        "eventMode",
-        [](const Json&, LoadContext&, std::string& err) {
-            err = "\"eventMode\" is the bar's own state, not set from data";
-            return false;
-        },
-        [this] { return Json(eventMode); });
+    f.state("eventMode", [this] { return Json(eventMode); });
 }
 
 void TextController::methods(Methods& m) {
