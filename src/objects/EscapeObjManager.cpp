@@ -272,12 +272,10 @@ void EscapeObjManager::clickEscapeObj() {
 }
 
 void EscapeObjManager::respond() {
-    // The answer of each object to a tap that got through the prologue is
-    // chosen here by _objId. Objects without an answer of their own (and
-    // every object, until its answer is written) ignore the tap.
-    switch (_objId) {
-        default: break;
-    }
+    // The answers live beside the views they belong to; an object that has
+    // none of its own ignores the tap.
+    if (respondFirstCell()) return;
+    respondNeighbourCell();
 }
 
 void EscapeObjManager::resetEventSwitch2() { eventSwitch2 = 0; }

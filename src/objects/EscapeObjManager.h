@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "scene/EventContainer.h"
 #include "state/Enums.h"
 
 namespace kel {
@@ -116,6 +117,33 @@ private:
     bool checkSetEventAndInit();
     /// The tap response for `_objId`, after the prologue let the tap through.
     void respond();
+    // The answers by where the object stands; each is false for an object
+    // that is not its own.
+    bool respondFirstCell();
+    bool respondNeighbourCell();
+    void rollFirstCellFaucet();
+    void rollNeighbourCellFaucet();
+    void openPadlockBox();
+
+    // The small steps every answer is made of.
+    GameManager* progress() const;
+    int evSwitch(int sw) const;
+    ITEM_NO selected();
+    void successEffect();
+    void setEffect();
+    void take(ITEM_NO item);
+    void useUp(ITEM_NO item);
+    void setSwitch(int sw, int value);
+    void play(const std::string& sound);
+    void background(const std::string& name);
+    void create(const std::string& templ);
+    void destroySelf();
+    void goTo(AREA_NO area);
+    void goDeepTo(AREA_NO area);
+    void queue(std::vector<EventContainer> steps);
+    // The roll of a faucet handle, played by the object's Animator.
+    bool inRollState() const;
+    void startRoll();
 
     // Queue one area transition step (cut, fade, deep fade).
     void createTran(AREA_NO area_no);
