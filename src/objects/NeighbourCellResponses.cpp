@@ -29,7 +29,7 @@ const Way kWays[] = {
     {E::OBJ_NANKINBOX, AREA_NANKINBOX, false},
     {E::OBJ_ANA_B, AREA_A_WINDOWSIDE, true},     // back up through the hole into the first cell
     {E::OBJ_GOMIHAKO, AREA_GOMIHAKO, false},
-    {E::OBJ_SOTOMADO, AREA_A_DOORSIDE, false},    // back in through the first cell's window
+    {E::OBJ_SOTOMADO, AREA_A_DOORSIDE, true},    // back in through the first cell's window
 };
 
 // Five counted rolls loosen the handle; the tap after them takes it off.

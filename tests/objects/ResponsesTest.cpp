@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "objects/ObjectsTestSupport.h"
+#include "scene/SceneData.h"
 #include "scene/TextController.h"
 
 namespace kel::testing {
@@ -73,6 +74,68 @@ std::string lookName(Look l) {
     return l == S ? "shown" : l == H ? "hidden" : l == A ? "absent" : "any";
 }
 
+// ------------------------------------------------------------ ways out
+
+struct WayRow {
+    Progress progress;
+    int obj;
+    int to;
+    bool deep;  // a deep fade: the swap waits for the cover, and the hand is emptied
+};
+
+// Each is tapped with the broom in hand, so it also shows that whatever is
+// held does not matter. Some are not drawn and lead on all the same.
+const std::vector<WayRow>& wayRows() {
+    static const std::vector<WayRow> table = {
+        {{AREA_A_WINDOWSIDE, {}}, O::OBJ_SYOKUJI, AREA_DESK, false},  // meal not yet placed: hidden
+        {{AREA_A_WINDOWSIDE, {{EVSW_ITEM_TETUGOUSHI, GET}}}, O::OBJ_TETSUGOUSHI, AREA_WINDOW, false},  // hidden
+        {{AREA_A_WINDOWSIDE, {}}, O::OBJ_TV, AREA_TV, false},
+        {{AREA_A_WINDOWSIDE, {}}, O::OBJ_TANA, AREA_TANA, false},
+        {{AREA_A_WINDOWSIDE, {}}, O::OBJ_TOIRE, AREA_TOIRE, false},
+        {{AREA_A_WINDOWSIDE, {}}, O::OBJ_FUTON, AREA_HUTON, false},
+        {{AREA_A_WINDOWSIDE, {}}, O::OBJ_GO_SENMENA, AREA_SENMENDAI_A, false},
+        {{AREA_A_WINDOWSIDE, {{EVSW_ITEM_TATAMI_KAGI, SET}}}, O::OBJ_TATAMI, AREA_B_WINDOWSIDE, true},
+        {{AREA_A_DOORSIDE, {}}, O::OBJ_YOGORE, AREA_YOGOREKABE, false},
+        {{AREA_A_DOORSIDE, {{EVSW_ITEM_ZOUKIN_WET, SET}}}, O::OBJ_YOGORE, AREA_YOGOREKABE, false},  // washed: hidden
+        {{AREA_A_DOORSIDE, {}}, O::OBJ_SHOKUJIGUCHI, AREA_SYOKUJIMADO, false},  // no meal waiting: hidden
+        {{AREA_A_DOORSIDE, {}}, O::OBJ_NOTE, AREA_NOTE, false},
+        {{AREA_WINDOW, {{EVSW_ITEM_TETUGOUSHI, GET}}}, O::OBJ_TETSUGOUSHI_ZOOM, AREA_GARDEN_WALLSIDE, true},
+        {{AREA_B_WINDOWSIDE, {}}, O::OBJ_JYAGUCHI_B, AREA_SENMENDAI_B, false},
+        {{AREA_B_WINDOWSIDE, {{EVSW_ITEM_JYAGUCHI, SET}}}, O::OBJ_JYAGUCHI_B, AREA_SENMENDAI_B, false},  // hidden
+        {{AREA_B_WINDOWSIDE, {}}, O::OBJ_B_TANA, AREA_GIMIC_4POLL, false},
+        {{AREA_B_WINDOWSIDE, {}}, O::OBJ_GIMIC16, AREA_GIMIC_16BUTTON, false},
+        {{AREA_B_WINDOWSIDE, {}}, O::OBJ_GIMIC_BAR, AREA_GIMIC_COLORBAR, false},
+        {{AREA_B_WINDOWSIDE, {{EVSW_ITEM_NANKIN_KAGI, SET}}}, O::OBJ_NANKINBOX, AREA_NANKINBOX, false},  // hidden
+        {{AREA_B_WINDOWSIDE, {}}, O::OBJ_ANA_B, AREA_A_WINDOWSIDE, true},
+        {{AREA_B_DOORSIDE, {}}, O::OBJ_GOMIHAKO, AREA_GOMIHAKO, false},
+        {{AREA_GARDEN_BILLSIDE, {}}, O::OBJ_SOTOMADO, AREA_A_DOORSIDE, true},
+    };
+    return table;
+}
+
+TEST_F(ResponsesTest, EveryWayLeadsToItsViewWhateverIsInHand) {
+    for (const WayRow& row : wayRows()) {
+        Progress p = row.progress;
+        p.items = {ITEM_HOUKI};
+        SCOPED_TRACE(O::objIdName(row.obj) + " in " + describe(p));
+        TearDown();
+        SetUp();
+        enter(p);
+        select(0);
+        std::string before = background();
+        EXPECT_EQ(tapAndListen(obj(row.obj)), Sounds{"move"});
+        // A cut swaps the view at once; a deep fade first covers the old one.
+        EXPECT_EQ(background() == before, row.deep) << before;
+        seconds(2.5f);
+        EXPECT_EQ(areaName(area()), areaName(row.to));
+        EXPECT_EQ(store->loadInt("NOW_AREANO").value_or(-1), row.to);
+        EXPECT_NE(background(), before);
+        EXPECT_EQ(itemName(inv()->nowSelectingItem()), itemName(row.deep ? ITEM_NON : ITEM_HOUKI));
+        EXPECT_EQ(gm()->items, std::vector<int>{ITEM_HOUKI});
+        EXPECT_EQ(gsm()->_gameLock, 0);
+    }
+}
+
 // ------------------------------------------------------------ one tap
 
 struct Row {
@@ -95,37 +158,6 @@ struct Row {
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
-        // ---- ways to other views: whatever is in hand, drawn or not
-        {"desk seen from the cell, meal not yet placed (hidden)", {AREA_A_WINDOWSIDE, {}}, -1, O::OBJ_SYOKUJI,
-         {}, {}, AREA_DESK, {"move"}},
-        {"window bars already out (hidden), screwdriver in hand", {AREA_A_WINDOWSIDE, {{EVSW_ITEM_TETUGOUSHI, GET}},
-         {ITEM_DRIVER, ITEM_TETUGOUSHI}}, 0, O::OBJ_TETSUGOUSHI, {}, {ITEM_DRIVER, ITEM_TETUGOUSHI}, AREA_WINDOW,
-         {"move"}, {}, Any, "", "", {}, ITEM_DRIVER},
-        {"television", {AREA_A_WINDOWSIDE, {}}, -1, O::OBJ_TV, {}, {}, AREA_TV, {"move"}},
-        {"bookshelf", {AREA_A_WINDOWSIDE, {}}, -1, O::OBJ_TANA, {}, {}, AREA_TANA, {"move"}},
-        {"toilet", {AREA_A_WINDOWSIDE, {}}, -1, O::OBJ_TOIRE, {}, {}, AREA_TOIRE, {"move"}},
-        {"futon", {AREA_A_WINDOWSIDE, {}}, -1, O::OBJ_FUTON, {}, {}, AREA_HUTON, {"move"}},
-        {"washbasin", {AREA_A_WINDOWSIDE, {}}, -1, O::OBJ_GO_SENMENA, {}, {}, AREA_SENMENDAI_A, {"move"}},
-        {"turned tatami: deep into the neighbour cell, hand emptied",
-         {AREA_A_WINDOWSIDE, {{EVSW_ITEM_TATAMI_KAGI, SET}}, {ITEM_HOUKI}}, 0, O::OBJ_TATAMI, {}, {ITEM_HOUKI},
-         AREA_B_WINDOWSIDE, {"move"}, {}, Any, "", "Images/map_15_01", {}, ITEM_NON},
-        {"stain", {AREA_A_DOORSIDE, {}}, -1, O::OBJ_YOGORE, {}, {}, AREA_YOGOREKABE, {"move"}},
-        {"meal hatch, no meal waiting (hidden)", {AREA_A_DOORSIDE, {}}, -1, O::OBJ_SHOKUJIGUCHI, {}, {},
-         AREA_SYOKUJIMADO, {"move"}},
-        {"notebook", {AREA_A_DOORSIDE, {}}, -1, O::OBJ_NOTE, {}, {}, AREA_NOTE, {"move"}},
-        {"neighbour washbasin", {AREA_B_WINDOWSIDE, {}}, -1, O::OBJ_JYAGUCHI_B, {}, {}, AREA_SENMENDAI_B, {"move"}},
-        {"neighbour washbasin, handle gone (hidden)", {AREA_B_WINDOWSIDE, {{EVSW_ITEM_JYAGUCHI, SET}}}, -1,
-         O::OBJ_JYAGUCHI_B, {}, {}, AREA_SENMENDAI_B, {"move"}},
-        {"neighbour shelf", {AREA_B_WINDOWSIDE, {}}, -1, O::OBJ_B_TANA, {}, {}, AREA_GIMIC_4POLL, {"move"}},
-        {"sixteen-button cabinet", {AREA_B_WINDOWSIDE, {}}, -1, O::OBJ_GIMIC16, {}, {}, AREA_GIMIC_16BUTTON, {"move"}},
-        {"colour-bar cabinet", {AREA_B_WINDOWSIDE, {}}, -1, O::OBJ_GIMIC_BAR, {}, {}, AREA_GIMIC_COLORBAR, {"move"}},
-        {"padlocked box, unlocked (hidden)", {AREA_B_WINDOWSIDE, {{EVSW_ITEM_NANKIN_KAGI, SET}}}, -1,
-         O::OBJ_NANKINBOX, {}, {}, AREA_NANKINBOX, {"move"}},
-        {"hole back into the first cell", {AREA_B_WINDOWSIDE, {{EVSW_ITEM_TATAMI_KAGI, SET}}}, -1, O::OBJ_ANA_B, {},
-         {}, AREA_A_WINDOWSIDE, {"move"}, {}, Any, "", "Images/map_01_01"},
-        {"trash can", {AREA_B_DOORSIDE, {}}, -1, O::OBJ_GOMIHAKO, {}, {}, AREA_GOMIHAKO, {"move"}},
-        {"window from outside", {AREA_GARDEN_BILLSIDE, {}}, -1, O::OBJ_SOTOMADO, {}, {}, AREA_A_DOORSIDE, {"move"}},
-
         // ---- picked up
         {"rag", {AREA_A_WINDOWSIDE, {}}, -1, O::OBJ_ZOUKIN, {{EVSW_ITEM_ZOUKIN, GET}}, {ITEM_ZOUKIN},
          AREA_A_WINDOWSIDE, {"getItem"}, {}, S, "Images/map_01_02"},
@@ -268,7 +300,11 @@ TEST_F(ResponsesTest, EachTapDoesWhatItsObjectAndTheHandCallFor) {
         if (row.slot >= 0) select(row.slot);
         GameObject* target = obj(row.obj);
         ASSERT_NE(target, nullptr);
+        ObjRef tapped(target);
         EXPECT_EQ(tapAndListen(target), row.tapSounds);
+        if (row.look == A) {
+            EXPECT_FALSE(tapped && tapped->activeInHierarchy()) << "gone with the tap";
+        }
         Texts read = playOn(3.0f);
 
         EXPECT_EQ(read, row.messages);
@@ -447,15 +483,6 @@ TEST_F(ResponsesTest, TheWindowBarsComeOutAndThenTheWindowLeadsOut) {
     playOn(2.5f);
     EXPECT_EQ(area(), AREA_GARDEN_WALLSIDE);
     EXPECT_EQ(inv()->nowSelectingItem(), ITEM_NON) << "a deep fade empties the hand";
-}
-
-TEST_F(ResponsesTest, ACutKeepsTheHandFull) {
-    enter({AREA_A_WINDOWSIDE, {}, {ITEM_HOUKI}});
-    select(0);
-    tap(obj(O::OBJ_TV));
-    playOn(0.5f);
-    EXPECT_EQ(area(), AREA_TV);
-    EXPECT_EQ(inv()->nowSelectingItem(), ITEM_HOUKI);
 }
 
 TEST_F(ResponsesTest, TheBoxOpensOnEveryVisitButHoldsOneRope) {
