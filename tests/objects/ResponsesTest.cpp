@@ -4,7 +4,9 @@
 // over several taps or over time (the lid, the two faucets, the bars, the
 // padlock, the ladder).
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 #include "objects/ObjectsTestSupport.h"
 #include "scene/SceneData.h"
@@ -59,6 +61,10 @@ public:
         return read;
     }
     int area() { return int(gm()->nowAreaNo); }
+    bool flashShown() {
+        GameSceneManager* g = gsm();
+        return g && g->flashPanel && g->flashPanel->activeSelf();
+    }
     static Look lookOf(GameObject* o) { return !o ? A : drawn(o) ? S : H; }
     int count(int id) {
         int n = 0;
@@ -302,6 +308,9 @@ TEST_F(ResponsesTest, EachTapDoesWhatItsObjectAndTheHandCallFor) {
         ASSERT_NE(target, nullptr);
         ObjRef tapped(target);
         EXPECT_EQ(tapAndListen(target), row.tapSounds);
+        // The success sound comes with the flash; "set" and plain taps have none.
+        bool success = std::find(row.tapSounds.begin(), row.tapSounds.end(), "success") != row.tapSounds.end();
+        EXPECT_EQ(flashShown(), success) << "the flash panel";
         if (row.look == A) {
             EXPECT_FALSE(tapped && tapped->activeInHierarchy()) << "gone with the tap";
         }
@@ -328,6 +337,174 @@ TEST_F(ResponsesTest, EachTapDoesWhatItsObjectAndTheHandCallFor) {
             EXPECT_EQ(itemName(inv()->nowSelectingItem()), itemName(*row.selectedAfter));
         }
         EXPECT_EQ(gsm()->_gameLock, 0) << "the scene is free again";
+    }
+}
+
+// ------------------------------------------------------------ what a tap leaves for the event player
+
+// Built field by field rather than with the game's own shorthands, so that a
+// shorthand filling the wrong field shows up here.
+EventContainer step(EventContainer::EVENT_ID id, int i = 0, int i2 = 0, float f = 0, std::string s = "") {
+    EventContainer e;
+    e.evID = id;
+    e.evInt = i;
+    e.evInt2 = i2;
+    e.evFloat = f;
+    e.evString = std::move(s);
+    return e;
+}
+EventContainer say(std::string s) { return step(EventContainer::EVENT_MESSAGE, 0, 0, 0, std::move(s)); }
+EventContainer pause(float f) { return step(EventContainer::EVENT_WAIT, 0, 0, f); }
+EventContainer cut(int area) { return step(EventContainer::EVENT_AREATRAN, area); }
+EventContainer deep(int area) { return step(EventContainer::EVENT_AREATRAN_FADE_DEEP, area); }
+EventContainer setsw(int sw, int v) { return step(EventContainer::EVENT_EVENTSWITH, sw, v); }
+EventContainer gain(int item) { return step(EventContainer::EVENT_GETITEM, item); }
+EventContainer drop(int item) { return step(EventContainer::EVENT_REMOVEITEM, item); }
+EventContainer picture(std::string bg) { return step(EventContainer::EVENT_CHANGE_BG, 0, 0, 0, std::move(bg)); }
+
+std::vector<std::string> stepTexts(const std::vector<EventContainer>& steps) {
+    std::vector<std::string> out;
+    for (const EventContainer& e : steps) {
+        char f[32];
+        std::snprintf(f, sizeof f, "%g", double(e.evFloat));
+        char pt[64];
+        std::snprintf(pt, sizeof pt, "(%g,%g)", double(e.evPoint.x), double(e.evPoint.y));
+        out.push_back("kind " + std::to_string(int(e.evID)) + " int " + std::to_string(e.evInt) + " int2 " +
+                      std::to_string(e.evInt2) + " float " + f + " \"" + e.evString + "\" \"" + e.evString2 +
+                      "\" point " + pt);
+    }
+    return out;
+}
+
+struct ScriptRow {
+    const char* what;
+    Progress progress;
+    int slot;    // selected before the taps; -1 none
+    int obj;
+    int taps;    // the last one is the one looked at
+    float gap;   // seconds played between taps
+    std::vector<EventContainer> steps;  // exactly what is queued, in order
+};
+
+const std::vector<ScriptRow>& scriptRows() {
+    static const std::vector<ScriptRow> table = {
+        {"the lid lifted, then into the tank", {AREA_TOIRE, {}}, -1, O::OBJ_TANKU_FUTA, 2, 0, {cut(AREA_TOIRE_TANK)}},
+        {"the hole, the wrong thing", {AREA_A_WINDOWSIDE, {}, {ITEM_KINOBOU}}, 0, O::OBJ_ANA, 1, 0,
+         {say("何かを引っかけられそうな穴だ")}},
+        {"the hole, nothing in hand", {AREA_A_WINDOWSIDE, {}}, -1, O::OBJ_ANA, 1, 0,
+         {say("何かを引っかけられそうな穴だ")}},
+        {"the window bars unscrewed", {AREA_WINDOW, {{EVSW_ITEM_DRIVER, GET}}, {ITEM_DRIVER}}, 0,
+         O::OBJ_TETSUGOUSHI_ZOOM, 1, 0,
+         {picture("map_14_02"), pause(0.8f), setsw(EVSW_ITEM_TETUGOUSHI, GET), gain(ITEM_TETUGOUSHI)}},
+        {"the needle, nothing in hand", {AREA_SYOKUJIMADO, {}}, -1, O::OBJ_HARI, 1, 0,
+         {say("床に何か落ちている"), say("手が届かないな")}},
+        {"the needle, the string", {AREA_SYOKUJIMADO, {}, {ITEM_HIMO}}, 0, O::OBJ_HARI, 1, 0,
+         {say("ヒモだけじゃ取れないな"), say("何か道具を組み合わせてみるか")}},
+        {"the needle, broom with string", {AREA_SYOKUJIMADO, {}, {ITEM_HOUKI_HIMO}}, 0, O::OBJ_HARI, 1, 0,
+         {say("これだけじゃ釣り上がらないな")}},
+        {"the needle fished up", {AREA_SYOKUJIMADO, {}, {ITEM_HOUKI_HIMO_OMOCHI}}, 0, O::OBJ_HARI, 1, 0,
+         {pause(0.8f), drop(ITEM_HOUKI_HIMO_OMOCHI), setsw(EVSW_ITEM_HOUKI_HIMO_OMOCHI, SET),
+          setsw(EVSW_ITEM_KAGIZUME, GET), gain(ITEM_KAGIZUME)}},
+        {"the neighbour's handle after five rolls", {AREA_SENMENDAI_B, {}}, -1, O::OBJ_JYAGUCHI_B_ZOOM, 6, 0.7f,
+         {pause(0.7f), setsw(EVSW_ITEM_JYAGUCHI, GET), gain(ITEM_JYAGUCHI)}},
+        {"the second bars unscrewed", {AREA_GARDEN_BILLSIDE, {}, {ITEM_DRIVER}}, 0, O::OBJ_TETSUGOUSHI_B, 1, 0,
+         {pause(0.8f), setsw(EVSW_ITEM_TETUGOUSHI2, GET), gain(ITEM_TETUGOUSHI)}},
+        {"the standing ladder", {AREA_GARDEN_WALLSIDE, {{EVSW_ITEM_HASHIGO, SET}}}, -1, O::OBJ_HASHIGO, 1, 0,
+         {say("やった、これで外に出れるぞ！"), deep(AREA_ENDING)}},
+        {"the rope at the wall", {AREA_GARDEN_WALLSIDE, {}, {ITEM_ROPE}}, 0, O::OBJ_HASHIGO, 1, 0,
+         {say("引っかけられる所が無いな")}},
+        // Answered at once, with nothing left for the player.
+        {"the rag", {AREA_A_WINDOWSIDE, {}}, -1, O::OBJ_ZOUKIN, 1, 0, {}},
+        {"the padlock's key", {AREA_NANKINBOX, {}, {ITEM_NANKIN_KAGI}}, 0, O::OBJ_NANKIN_JYOU, 1, 0, {}},
+        {"the unlocked box opened", {AREA_NANKINBOX, {{EVSW_ITEM_NANKIN_KAGI, SET}}}, -1, O::OBJ_NANKIN_JYOU, 1, 0,
+         {}},
+    };
+    return table;
+}
+
+TEST_F(ResponsesTest, EachTapQueuesExactlyItsSteps) {
+    std::vector<ScriptRow> table;
+    for (const WayRow& w : wayRows()) {
+        Progress p = w.progress;
+        p.items = {ITEM_HOUKI};
+        table.push_back({"a way", p, 0, w.obj, 1, 0, {w.deep ? deep(w.to) : cut(w.to)}});
+    }
+    table.insert(table.end(), scriptRows().begin(), scriptRows().end());
+
+    for (const ScriptRow& row : table) {
+        SCOPED_TRACE(std::string(row.what) + " [" + O::objIdName(row.obj) + " in " + describe(row.progress) + "]");
+        TearDown();
+        SetUp();
+        enter(row.progress);
+        if (row.slot >= 0) select(row.slot);
+        GameObject* target = obj(row.obj);
+        ASSERT_NE(target, nullptr);
+        auto* handler = target->getComponent<EscapeObjManager>();
+        // Called straight, not tapped: the event player would take the first
+        // step within the tap's own frame.
+        for (int t = 0; t < row.taps; ++t) {
+            if (t > 0) seconds(row.gap);
+            ASSERT_TRUE(gsm()->_eventList.empty()) << "queued before tap " << t + 1;
+            handler->clickEscapeObj();
+        }
+        EXPECT_EQ(stepTexts(gsm()->_eventList), stepTexts(row.steps));
+    }
+}
+
+TEST_F(ResponsesTest, ATapIsSwallowedWhileTheSceneIsLockedAndByObjectsWithoutAnAnswer) {
+    // The broom answers at once and the television is a way out: either would
+    // show a tap that got through.
+    for (int lock = 0; lock < 2; ++lock) {
+        SCOPED_TRACE(lock == 0 ? "scene lock" : "event lock");
+        TearDown();
+        SetUp();
+        enter({AREA_A_WINDOWSIDE, {}});
+        int& held = lock == 0 ? gsm()->_gameLock : gsm()->_eventLock;
+        held = 1;
+        eng->audio().mark();
+        for (int id : {int(O::OBJ_HOUKI), int(O::OBJ_TV)}) obj(id)->getComponent<EscapeObjManager>()->clickEscapeObj();
+        EXPECT_EQ(sounds(), Sounds{});
+        EXPECT_TRUE(gsm()->_eventList.empty());
+        EXPECT_EQ(gm()->CheckEvSwitch(EVSW_ITEM_HOUKI), NON);
+        EXPECT_TRUE(gm()->items.empty());
+        ASSERT_NE(obj(O::OBJ_HOUKI), nullptr);
+        // Nothing else stood in the way.
+        held = 0;
+        obj(O::OBJ_HOUKI)->getComponent<EscapeObjManager>()->clickEscapeObj();
+        EXPECT_EQ(gm()->CheckEvSwitch(EVSW_ITEM_HOUKI), GET);
+    }
+
+    // Tappable, but the taps belong to the pieces or to nothing. Called
+    // straight: in the cell the faucet lies inside the washbasin's tap area,
+    // and on the devices the pieces sit on top.
+    struct Silent {
+        Progress progress;
+        int obj;
+    };
+    const Silent silent[] = {
+        {{AREA_A_WINDOWSIDE, {{EVSW_ITEM_JYAGUCHI, SET}}, {ITEM_ZOUKIN}}, O::OBJ_JYAGUCHI},
+        {{AREA_GIMIC_4POLL, {}, {ITEM_ZOUKIN}}, O::OBJ_GIMIC4_HIKIDASHI},
+        {{AREA_GIMIC_16BUTTON, {{EVSW_ITEM_VIDEOTAPE, SET}}, {ITEM_ZOUKIN}}, O::OBJ_GIMIC16_ZOOM},
+    };
+    for (const Silent& row : silent) {
+        SCOPED_TRACE(O::objIdName(row.obj));
+        TearDown();
+        SetUp();
+        enter(row.progress);
+        select(0);
+        std::vector<int> switches = gm()->eventSwitch;
+        std::string before = background();
+        eng->audio().mark();
+        ASSERT_NE(obj(row.obj), nullptr);
+        obj(row.obj)->getComponent<EscapeObjManager>()->clickEscapeObj();
+        EXPECT_TRUE(gsm()->_eventList.empty());
+        playOn(1);
+        EXPECT_EQ(sounds(), Sounds{});
+        EXPECT_EQ(areaName(area()), areaName(row.progress.area));
+        EXPECT_EQ(background(), before);
+        EXPECT_EQ(gm()->eventSwitch, switches);
+        EXPECT_EQ(gm()->items, row.progress.items);
+        EXPECT_EQ(itemName(inv()->nowSelectingItem()), itemName(ITEM_ZOUKIN));
     }
 }
 
@@ -412,6 +589,7 @@ TEST_F(ResponsesTest, TheCellsFaucetRollsOnceARollAndRunsTheWaterOnceAVisit) {
     // The dry rag in the water: wet, with a flash but no success sound.
     select(0);
     EXPECT_EQ(tapAndListen(obj(O::OBJ_WATOR)), Sounds{"getItem"});
+    EXPECT_TRUE(flashShown());
     playOn(2);
     EXPECT_EQ(gm()->CheckEvSwitch(EVSW_ITEM_ZOUKIN), SET);
     EXPECT_EQ(gm()->CheckEvSwitch(EVSW_ITEM_ZOUKIN_WET), GET);
