@@ -1,13 +1,12 @@
 // The drive script's hold on the ad network stand-in: whether loads fill and
-// whether the next shows of the rewarded ad fail. The stand-in reads these.
+// whether the next shows of the rewarded ad fail. The switches themselves
+// belong to the stand-in; this is the app's name for them.
 #pragma once
+#include "platform/ads/AdNetwork.h"
 
 namespace kel::app {
 
-struct AdSwitches {
-    bool fill = true;
-    bool showFail = false;
-};
+using AdSwitches = kel::ads::StandInSwitches;
 AdSwitches& adSwitches();
 
 }  // namespace kel::app

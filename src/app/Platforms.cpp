@@ -11,10 +11,7 @@
 
 namespace kel::app {
 
-AdSwitches& adSwitches() {
-    static AdSwitches s;
-    return s;
-}
+AdSwitches& adSwitches() { return ads::standInSwitches(); }
 
 namespace {
 

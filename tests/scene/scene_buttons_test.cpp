@@ -161,11 +161,12 @@ TEST_F(SceneButtonsTest, TheHintOfferLeadsFromOneAdvertisementToOneHint) {
     EXPECT_FALSE(ad->rewordGetFlg);
     EXPECT_TRUE(gsm->_eventList.empty());
 
-    // This host grants the reward at once; the hint follows on the next frame.
+    // The stand-in ad network pays on the next frame; the hint follows on the one after.
     tap(gsm->hintButtonObj);
     pressAt(object("Canvas/hintPanel/hintDialog/hintYesButton")->position());
     releaseAt(object("Canvas/hintPanel/hintDialog/hintYesButton")->position());
     EXPECT_FALSE(visible(gsm->hintPanel));
+    eng->step();
     eng->step();
     EXPECT_EQ("部屋を歩き回り、\n使える道具を探してみよう", shownMessage());
     playToIdle();

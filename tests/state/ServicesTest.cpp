@@ -191,6 +191,11 @@ TEST_F(StateTest, DevelopmentHostStandInsRecordWhatADeviceWouldDo) {
     MyUtility* util = MyUtility::Instance();
     ASSERT_TRUE(ads && util);
 
+    // Where there is no ad network at all, the reward comes at once.
+    AdManager::developmentHost = true;
+    struct Restore {
+        ~Restore() { AdManager::developmentHost = false; }
+    } restore;
     EXPECT_FALSE(ads->showInterstitial());
     ads->playRewordMovie();
     EXPECT_TRUE(ads->rewordGetFlg);

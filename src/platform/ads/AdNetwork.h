@@ -1,0 +1,98 @@
+// The ad network as the game sees it: a banner, an interstitial and a
+// rewarded ad, each built from a unit id, loaded, shown and reporting back
+// through events. Events never arrive inside a call; they are queued and
+// handed over when the owner pumps the object with poll() on the frame
+// thread, so handlers may change game state freely.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kel::ads {
+
+/// How the desktop stand-in behaves; testers and the drive script flip these.
+struct StandInSwitches {
+    /// Loads fill; when false every load fails with "No fill".
+    bool fill = true;
+    /// While true every show of a rewarded ad fails to show.
+    bool showFail = false;
+};
+StandInSwitches& standInSwitches();
+
+enum class AdPosition { Bottom };
+
+/// Width and height in design units.
+struct AdSize {
+    int width = 0;
+    int height = 0;
+    /// The anchored banner size for the current orientation at `width`.
+    static AdSize anchoredAdaptive(int width);
+};
+
+/// No targeting and no extras: the game asks for nothing else.
+struct AdRequest {};
+
+using MessageHandler = std::function<void(const std::string& message)>;
+using Handler = std::function<void()>;
+
+class BannerView {
+public:
+    virtual ~BannerView() = default;
+    virtual void load(const AdRequest& request) = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual bool visible() const = 0;
+    virtual AdSize size() const = 0;
+    /// Hands over the events that are due.
+    virtual void poll() = 0;
+
+    Handler onAdLoaded;
+    MessageHandler onAdFailedToLoad;
+    Handler onAdOpened;
+    Handler onAdClosed;
+};
+
+class InterstitialAd {
+public:
+    virtual ~InterstitialAd() = default;
+    virtual void load(const AdRequest& request) = 0;
+    virtual bool isLoaded() const = 0;
+    virtual void show() = 0;
+    virtual void poll() = 0;
+
+    MessageHandler onAdFailedToLoad;
+    Handler onAdOpened;
+    Handler onAdClosed;
+};
+
+class RewardedAd {
+public:
+    virtual ~RewardedAd() = default;
+    virtual void load(const AdRequest& request) = 0;
+    virtual bool isLoaded() const = 0;
+    virtual void show() = 0;
+    virtual void poll() = 0;
+
+    Handler onAdLoaded;
+    MessageHandler onAdFailedToLoad;
+    Handler onAdOpening;
+    MessageHandler onAdFailedToShow;
+    std::function<void(double amount, const std::string& type)> onUserEarnedReward;
+    Handler onAdClosed;
+};
+
+class AdNetwork {
+public:
+    virtual ~AdNetwork() = default;
+    /// `done` runs once the network is ready (the stand-in is ready at once
+    /// and runs it inside the call); loads may start before that.
+    virtual void initialize(std::function<void()> done) = 0;
+    virtual std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size, AdPosition pos) = 0;
+    virtual std::shared_ptr<InterstitialAd> createInterstitial(const std::string& unitId) = 0;
+    virtual std::shared_ptr<RewardedAd> createRewarded(const std::string& unitId) = 0;
+};
+
+/// The network this build talks to (on the desktop: the stand-in).
+AdNetwork& network();
+
+}  // namespace kel::ads
