@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ class ItemController;
 
 class EscapeObjManager : public Component {
 public:
+    /// An object that always leads to another view, by a cut or a deep fade.
+    struct Way {
+        int obj;
+        AREA_NO to;
+        bool deep;
+    };
     enum OBJ_ID : int32_t {
         OBJ_ZOUKIN = 0,
         OBJ_HOUKI = 1,
@@ -140,6 +147,8 @@ private:
     void destroySelf();
     void goTo(AREA_NO area);
     void goDeepTo(AREA_NO area);
+    /// Takes this object's way, if it is one of `ways`; false when it is not.
+    bool leadAway(std::span<const Way> ways);
     void queue(std::vector<EventContainer> steps);
     // The roll of a faucet handle, played by the object's Animator.
     bool inRollState() const;

@@ -13,11 +13,7 @@ namespace {
 using E = EscapeObjManager;
 using Ev = EventContainer;
 
-struct Way {
-    int obj;
-    AREA_NO to;
-    bool deep;
-};
+using Way = EscapeObjManager::Way;
 
 // Ways to another view: taken whatever is selected, and also while the
 // object is not drawn (the meal's desk before the meal is on it, the window
@@ -52,12 +48,7 @@ const PickUp kPickUps[] = {
 }  // namespace
 
 bool EscapeObjManager::respondFirstCell() {
-    for (const Way& w : kWays)
-        if (w.obj == _objId) {
-            if (w.deep) goDeepTo(w.to);
-            else goTo(w.to);
-            return true;
-        }
+    if (leadAway(kWays)) return true;
     for (const PickUp& p : kPickUps)
         if (p.obj == _objId) {
             take(p.item);

@@ -14,11 +14,7 @@ namespace {
 using E = EscapeObjManager;
 using Ev = EventContainer;
 
-struct Way {
-    int obj;
-    AREA_NO to;
-    bool deep;
-};
+using Way = EscapeObjManager::Way;
 
 // Ways to another view, whatever is selected and whether drawn or not.
 const Way kWays[] = {
@@ -41,12 +37,7 @@ constexpr float kRopeAfter = 0.5f;
 }  // namespace
 
 bool EscapeObjManager::respondNeighbourCell() {
-    for (const Way& w : kWays)
-        if (w.obj == _objId) {
-            if (w.deep) goDeepTo(w.to);
-            else goTo(w.to);
-            return true;
-        }
+    if (leadAway(kWays)) return true;
 
     switch (_objId) {
         case OBJ_TUMAYOUJI:
