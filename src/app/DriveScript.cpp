@@ -216,28 +216,28 @@ private:
     }
 
     // All objects matching, in scene order; `activeOnly` for taps.
-    std::vector<GameObject*> matches(const std::string& spec) {
+    std::vector<GameObject*> matches(const std::string& wanted) {
         std::vector<GameObject*> out;
         World& w = eng().world();
-        if (spec.empty()) return out;
-        if (spec[0] == '@') {
-            std::string m = spec.substr(1);
+        if (wanted.empty()) return out;
+        if (wanted[0] == '@') {
+            std::string m = wanted.substr(1);
             w.forEachObject([&](GameObject* o) {
                 if (handlerNames(o, m)) out.push_back(o);
             });
             return out;
         }
-        if (spec.rfind("OBJ_", 0) == 0) {
-            if (GameObject* o = probe::escapeObject(spec)) out.push_back(o);
+        if (wanted.rfind("OBJ_", 0) == 0) {
+            if (GameObject* o = probe::escapeObject(wanted)) out.push_back(o);
             return out;
         }
-        if (spec == "dialog-ok") {
+        if (wanted == "dialog-ok") {
             if (GameObject* o = probe::dialogOk()) out.push_back(o);
             return out;
         }
-        auto dot = spec.find('.');
-        if (dot != std::string::npos && dot > 0 && std::isupper(static_cast<unsigned char>(spec[0]))) {
-            std::string type = spec.substr(0, dot), field = spec.substr(dot + 1);
+        auto dot = wanted.find('.');
+        if (dot != std::string::npos && dot > 0 && std::isupper(static_cast<unsigned char>(wanted[0]))) {
+            std::string type = wanted.substr(0, dot), field = wanted.substr(dot + 1);
             GameObject* found = nullptr;
             w.forEachObject([&](GameObject* o) {
                 if (found || !o->activeInHierarchy()) return;
@@ -254,7 +254,7 @@ private:
             return out;
         }
         w.forEachObject([&](GameObject* o) {
-            if (o->name() == spec || o->templateName() == spec) out.push_back(o);
+            if (o->name() == wanted || o->templateName() == wanted) out.push_back(o);
         });
         return out;
     }
@@ -287,15 +287,15 @@ private:
             i += 2;
             return true;
         }
-        std::string spec = first;
+        std::string wanted = first;
         int nth = 1;
-        if (auto hash = spec.rfind('#'); hash != std::string::npos && hash + 1 < spec.size() &&
-                                           isNumber(spec.substr(hash + 1))) {
-            nth = std::max(1, std::atoi(spec.c_str() + hash + 1));
-            spec = spec.substr(0, hash);
+        if (auto hash = wanted.rfind('#'); hash != std::string::npos && hash + 1 < wanted.size() &&
+                                           isNumber(wanted.substr(hash + 1))) {
+            nth = std::max(1, std::atoi(wanted.c_str() + hash + 1));
+            wanted = wanted.substr(0, hash);
         }
         ++i;
-        auto all = matches(spec);
+        auto all = matches(wanted);
         std::vector<GameObject*> active, rest;
         for (GameObject* o : all) (o->activeInHierarchy() ? active : rest).push_back(o);
         if (int(active.size()) >= nth) t.obj = active[size_t(nth - 1)];
