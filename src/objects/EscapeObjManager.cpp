@@ -126,9 +126,7 @@ void EscapeObjManager::Start() {
         items_bk.clear();
         if (GameManager* gm = GameManager::Instance()) {
             for (int item : gm->items) items_bk.push_back(item);
-            seenItems_ = gm->items;
-            seenSwitches_ = gm->eventSwitch;
-            seenArea_ = int(gm->nowAreaNo);
+            holdPoleItems(*gm);
         }
     }
     setUpDone_ = true;
@@ -342,15 +340,12 @@ void EscapeObjManager::clearCheckGimicBar() {
 
 // ------------------------------------------------------------ the drawer's restore
 
-void EscapeObjManager::Update() {
-    if (_objId == OBJ_GIMIC4_HIKIDASHI && setUpDone_) keepGiveBackListSaved();
-}
-
 void EscapeObjManager::OnDestroy() {
     // Set-up never ran (the object went within its first frame): items_bk was
     // never filled, and "giving it back" would empty the inventory.
     if (_objId != OBJ_GIMIC4_HIKIDASHI || !setUpDone_) return;
     GameManager* gm = GameManager::Instance();
+    if (gm) gm->itemsToSave = nullptr;
     if (!gm || gm->CheckEvSwitch(EVSW_ITEM_DRIVER) != NON) return;
     giveBackPoleItems(*gm);
 }
@@ -367,26 +362,19 @@ void EscapeObjManager::giveBackPoleItems(GameManager& gm) {
     gm.SaveGameData();
 }
 
-void EscapeObjManager::keepGiveBackListSaved() {
+void EscapeObjManager::holdPoleItems(GameManager& gm) {
     // While the view is up the items on the poles are out of the list in
     // memory only. Anything that saves meanwhile (a combination in the item
-    // window, a switch, the transition that leaves the view) writes that
-    // shorter list; a kill before the drawer's restore would then lose the
-    // items for good. So after any change of the record the store gets the
-    // list the restore will give back, which is what a player who left the
-    // view now would carry. Memory and the bar are not touched.
-    GameManager* gm = GameManager::Instance();
-    if (!gm || gm->CheckEvSwitch(EVSW_ITEM_DRIVER) != NON) return;
-    bool changed = gm->items != seenItems_ || gm->eventSwitch != seenSwitches_ || int(gm->nowAreaNo) != seenArea_;
-    if (!changed) return;
-    seenItems_ = gm->items;
-    seenSwitches_ = gm->eventSwitch;
-    seenArea_ = int(gm->nowAreaNo);
-    if (gm->items == items_bk) return;
-    std::vector<int> inMemory = std::move(gm->items);
-    gm->items = items_bk;
-    gm->SaveGameData();
-    gm->items = std::move(inMemory);
+    // window, a switch, the transition that leaves the view) would write that
+    // shorter list, and a kill before the drawer's restore would lose the
+    // items for good. So every save writes the list the restore will give
+    // back, which is what a player who left the view now would carry, until
+    // the device is solved (then the items stay on the poles for good).
+    ObjRef me(gameObject());
+    gm.itemsToSave = [this, me, &gm]() -> const std::vector<int>* {
+        if (!me || gm.CheckEvSwitch(EVSW_ITEM_DRIVER) != NON) return nullptr;
+        return &items_bk;
+    };
 }
 
 }  // namespace kel

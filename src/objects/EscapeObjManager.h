@@ -102,7 +102,6 @@ public:
     void describe(Fields& f) override;
     void methods(Methods& m) override;
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
     /// The tap entry point, wired to the object's tap in its template.
@@ -165,7 +164,7 @@ private:
 
     // The drawer of the four-pole device.
     void giveBackPoleItems(GameManager& gm);
-    void keepGiveBackListSaved();
+    void holdPoleItems(GameManager& gm);
 
     GameSceneManager* scene() const;
     ItemController* inventory() const;
@@ -179,10 +178,6 @@ private:
     bool touchEnable = true;
 
     bool setUpDone_ = false;
-    // What the drawer last saw of the progress record; a change means a save
-    // may have written the list without the items on the poles.
-    std::vector<int> seenItems_, seenSwitches_;
-    int seenArea_ = -1;
 };
 
 }  // namespace kel

@@ -120,7 +120,8 @@ void GameManager::SaveGameData() {
     s.saveInt(kNewGame, tyutorialFlg);
     s.saveInt(kFirst, firstMessageFlg);
     s.saveIntList(kEventSwitch, eventSwitch);
-    s.saveIntList(kItems, items);
+    const std::vector<int>* held = itemsToSave ? itemsToSave() : nullptr;
+    s.saveIntList(kItems, held ? *held : items);
     s.commit();
 }
 

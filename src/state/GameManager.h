@@ -2,6 +2,7 @@
 // carried and a few counters. The only holder of progress and the only
 // writer of the save store; every switch change is saved at once.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     bool CheckHaveItem(ITEM_NO itemNo);
 
     void SaveGameData();
+    /// Items out of the list only for a while (put on the four-pole device's
+    /// poles) that a kill must not lose: while set and it answers a list,
+    /// saves write that list in place of `items`. Memory is not touched.
+    std::function<const std::vector<int>*()> itemsToSave;
     void LoadGameData();
     /// Starts progress afresh but keeps whether the opening text was seen.
     void resetGameData();
