@@ -91,9 +91,9 @@ void frameCounters(benchmark::State& state, Clock::time_point start, uint64_t dr
     state.counters["drawn_share"] = double(drawn) / frames;
 }
 
-// One frame of a busy view: logic, tweens and a full software draw.
-void BM_HeadlessFrame200Sprites50Tweens(benchmark::State& state) {
-    Stage stage(200, 50);
+// Frames of a stage stepped and drawn as the window draws them.
+void runDrawnFrames(benchmark::State& state, int sprites, int tweens) {
+    Stage stage(sprites, tweens);
     Engine& eng = stage.engine();
     uint64_t before = eng.framesDrawn();
     auto start = Clock::now();
@@ -103,6 +103,9 @@ void BM_HeadlessFrame200Sprites50Tweens(benchmark::State& state) {
     }
     frameCounters(state, start, eng.framesDrawn() - before);
 }
+
+// One frame of a busy view: logic, tweens and a full software draw.
+void BM_HeadlessFrame200Sprites50Tweens(benchmark::State& state) { runDrawnFrames(state, 200, 50); }
 BENCHMARK(BM_HeadlessFrame200Sprites50Tweens)->Unit(benchmark::kMicrosecond);
 
 // The logic alone: what a drive script's `wait` costs per frame when nothing is drawn.
@@ -116,17 +119,7 @@ void BM_StepOnly200Sprites50Tweens(benchmark::State& state) {
 BENCHMARK(BM_StepOnly200Sprites50Tweens)->Unit(benchmark::kMicrosecond);
 
 // A still view: the frame is built and compared, but not drawn again.
-void BM_StillFrame200Sprites(benchmark::State& state) {
-    Stage stage(200, 0);
-    Engine& eng = stage.engine();
-    uint64_t before = eng.framesDrawn();
-    auto start = Clock::now();
-    for (auto _ : state) {
-        eng.step();
-        benchmark::DoNotOptimize(eng.render());
-    }
-    frameCounters(state, start, eng.framesDrawn() - before);
-}
+void BM_StillFrame200Sprites(benchmark::State& state) { runDrawnFrames(state, 200, 0); }
 BENCHMARK(BM_StillFrame200Sprites)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -56,18 +56,19 @@ private:
     std::vector<Pending> pending_;
 };
 
+// A load answers after a short delay: filled, or failed with "No fill"
+// while the network is told not to fill.
+void answerLoad(EventQueue& queue, std::function<void()> filled, std::function<void()> notFilled) {
+    queue.at(kLoadDelay, standInSwitches().fill ? std::move(filled) : std::move(notFilled));
+}
+
 class StandInBanner : public BannerView {
 public:
     explicit StandInBanner(AdSize s) : size_(s) {}
     void load(const AdRequest&) override {
-        if (standInSwitches().fill)
-            queue_.at(kLoadDelay, [this] {
-                if (onAdLoaded) onAdLoaded();
-            });
-        else
-            queue_.at(kLoadDelay, [this] {
-                if (onAdFailedToLoad) onAdFailedToLoad(kNoFill);
-            });
+        answerLoad(
+            queue_, [this] { if (onAdLoaded) onAdLoaded(); },
+            [this] { if (onAdFailedToLoad) onAdFailedToLoad(kNoFill); });
     }
     void show() override { visible_ = true; }
     void hide() override { visible_ = false; }
@@ -84,12 +85,8 @@ private:
 class StandInInterstitial : public InterstitialAd {
 public:
     void load(const AdRequest&) override {
-        if (standInSwitches().fill)
-            queue_.at(kLoadDelay, [this] { loaded_ = true; });
-        else
-            queue_.at(kLoadDelay, [this] {
-                if (onAdFailedToLoad) onAdFailedToLoad(kNoFill);
-            });
+        answerLoad(
+            queue_, [this] { loaded_ = true; }, [this] { if (onAdFailedToLoad) onAdFailedToLoad(kNoFill); });
     }
     bool isLoaded() const override { return loaded_; }
     void show() override {
@@ -115,15 +112,13 @@ private:
 class StandInRewarded : public RewardedAd {
 public:
     void load(const AdRequest&) override {
-        if (standInSwitches().fill)
-            queue_.at(kLoadDelay, [this] {
+        answerLoad(
+            queue_,
+            [this] {
                 loaded_ = true;
                 if (onAdLoaded) onAdLoaded();
-            });
-        else
-            queue_.at(kLoadDelay, [this] {
-                if (onAdFailedToLoad) onAdFailedToLoad(kNoFill);
-            });
+            },
+            [this] { if (onAdFailedToLoad) onAdFailedToLoad(kNoFill); });
     }
     bool isLoaded() const override { return loaded_; }
     void show() override {
