@@ -3,11 +3,7 @@
 #include "app/AdSwitches.h"
 #include "engine/Log.h"
 #include "platform/sdl/SdlPlatform.h"
-
-#if __has_include("state/Settings.h")
 #include "state/Settings.h"
-#define KEL_HAS_SETTINGS 1
-#endif
 
 namespace kel::app {
 
@@ -42,9 +38,7 @@ private:
 
 std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
     std::string font;
-#ifdef KEL_HAS_SETTINGS
     font = settings().fontFile;
-#endif
     bool window = forScript ? o.window : !o.headless;
     PlatformParts parts = window ? makeWindowPlatform(o.width, o.height, font)
                                  : makeHeadlessPlatform(o.width, o.height, font);

@@ -7,11 +7,7 @@
 #include "app/SaveTool.h"
 #include "app/WindowLoop.h"
 #include "engine/Assets.h"
-
-#if __has_include("state/Settings.h")
 #include "state/Settings.h"
-#define KEL_HAS_SETTINGS 1
-#endif
 
 #ifndef KEL_VERSION
 #define KEL_VERSION "dev"
@@ -38,9 +34,7 @@ int main(int argc, char** argv) {
     if (opt.mode == Options::Mode::WriteSave) return writeSave(dataDir, opt.saveFile);
 
     kel::assets::setRoot(findAssetsRoot(argv[0]));
-#ifdef KEL_HAS_SETTINGS
     kel::loadSettings(kel::assets::root() + "/settings.json", opt.settingsFile);
-#endif
     if (opt.mode == Options::Mode::Script) return runDriveScript(opt);
     return runWindow(opt);
 }
