@@ -100,7 +100,8 @@ public:
         writeProgress(dataDir, startArea);
         platform_ = app::makePlatform(opt_, true);
         if (!platform_) return;
-        session_ = std::make_unique<app::Session>(opt_, platform_->renderer(), platform_->audio(), platform_->events());
+        session_ = std::make_unique<app::Session>(opt_, platform_->renderer(), platform_->audio(),
+                                                  platform_->events());
         if (!session_->start("GameScene")) return;
         frames(kSettleFrames);
         ok_ = controller() != nullptr;
@@ -212,14 +213,23 @@ void areas(benchmark::internal::Benchmark* b) {
     b->ArgName("area");
 }
 
-BENCHMARK(BM_EnterAreaFirstVisit)->Apply(areas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_EnterAreaCachedVisit)->Apply(areas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnterAreaFirstVisit)
+    ->Apply(areas)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_EnterAreaCachedVisit)
+    ->Apply(areas)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Printed once every benchmark has run: the two figures side by side.
 struct Table {
     ~Table() {
         if (firstVisits().empty() && cachedVisits().empty()) return;
-        std::printf("\nLongest frame entering each view through the fade (CPU ms, median of the runs / worst)\n");
+        std::printf(
+            "\nLongest frame entering each view through the fade (CPU ms, median of the runs / worst)\n");
         std::printf("%-6s %-22s %18s %18s\n", "area", "name", "first visit", "cached visit");
         for (int a = 0; a < kAreaCount; ++a) {
             auto cell = [](const std::map<int, Figures>& m, int k) {

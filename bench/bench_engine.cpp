@@ -61,7 +61,9 @@ public:
             sr->sprite = "Images/tile";
             sr->order = i % 5;
             if (i % 3 == 0) sr->size = {48, 48};  // some stretched, most at their own size
-            if (i < moving) shuttle(o, at, at + Vec3{float(40 + i % 7 * 10), -float(20 + i % 5 * 12), 0}, 0.5f + float(i % 4) * 0.25f);
+            if (i < moving)
+                shuttle(o, at, at + Vec3{float(40 + i % 7 * 10), -float(20 + i % 5 * 12), 0},
+                        0.5f + float(i % 4) * 0.25f);
         }
         engine_->step();
         engine_->render(true);  // pictures are loaded on the first draw, not timed

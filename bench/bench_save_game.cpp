@@ -37,7 +37,8 @@ void BM_SaveGameData(benchmark::State& state) {
             gm->items.assign(size_t(n % 6), n % 23 + 1);
             auto t0 = std::chrono::steady_clock::now();
             gm->SaveGameData();
-            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            micros.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
             ++n;
         }
         std::sort(micros.begin(), micros.end());

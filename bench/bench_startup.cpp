@@ -177,7 +177,8 @@ void BM_ProofSceneToFirstFrame(benchmark::State& state) {
             state.SkipWithError("no headless platform");
             break;
         }
-        auto session = std::make_unique<app::Session>(o, platform->renderer(), platform->audio(), platform->events());
+        auto session =
+            std::make_unique<app::Session>(o, platform->renderer(), platform->audio(), platform->events());
         if (!session->start("TitleScene")) {
             state.SkipWithError("the proof scene did not load");
             break;

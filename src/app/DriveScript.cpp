@@ -25,14 +25,14 @@ struct Shape {
     int min, max;
 };
 const Shape kCommands[] = {
-    {"wait", 1, 1},      {"frames", 1, 1},     {"idle", 0, 1},   {"tap", 1, 3},    {"press", 1, 3},
-    {"release", 1, 3},   {"restart", 0, 0},    {"kill", 0, 0},   {"screenshot", 1, 1}, {"dump", 0, 1},
-    {"ads", 2, 2},       {"echo", 0, -1},      {"expect", 1, -1},
+    {"wait", 1, 1},    {"frames", 1, 1},  {"idle", 0, 1},    {"tap", 1, 3},        {"press", 1, 3},
+    {"release", 1, 3}, {"restart", 0, 0}, {"kill", 0, 0},    {"screenshot", 1, 1}, {"dump", 0, 1},
+    {"ads", 2, 2},     {"echo", 0, -1},   {"expect", 1, -1},
 };
-const std::set<std::string> kExpects = {
-    "scene",   "area",   "switch",  "items",   "selected",     "message", "no-message", "visible",
-    "hidden",  "absent", "interactable", "greyed", "sound", "log",     "dialog",     "no-dialog",
-    "url",     "share",  "interstitials", "counter"};
+const std::set<std::string> kExpects = {"scene",        "area",       "switch",  "items",         "selected",
+                                        "message",      "no-message", "visible", "hidden",        "absent",
+                                        "interactable", "greyed",     "sound",   "log",           "dialog",
+                                        "no-dialog",    "url",        "share",   "interstitials", "counter"};
 
 bool isNumber(const std::string& s, double* out = nullptr) {
     if (s.empty()) return false;
@@ -75,10 +75,14 @@ bool parseScript(const std::string& file, const std::string& text, std::vector<S
                     char d = raw[i++];
                     if (d == '\\' && i < raw.size()) {
                         char e = raw[i++];
-                        if (e == 'n') word += '\n';
-                        else if (e == '"') word += '"';
-                        else if (e == '\\') word += '\\';
-                        else if (e == 't') word += '\t';
+                        if (e == 'n')
+                            word += '\n';
+                        else if (e == '"')
+                            word += '"';
+                        else if (e == '\\')
+                            word += '\\';
+                        else if (e == 't')
+                            word += '\t';
                         else {
                             word += '\\';
                             word += e;
@@ -110,7 +114,8 @@ bool parseScript(const std::string& file, const std::string& text, std::vector<S
         if (cmd == "ads" && ((sl.words[1] != "fill" && sl.words[1] != "show-fail") ||
                              (sl.words[2] != "on" && sl.words[2] != "off")))
             return bad("ads fill on|off, or ads show-fail on|off");
-        if (cmd == "expect" && !kExpects.count(sl.words[1])) return bad("unknown expect \"" + sl.words[1] + "\"");
+        if (cmd == "expect" && !kExpects.count(sl.words[1]))
+            return bad("unknown expect \"" + sl.words[1] + "\"");
         out.push_back(std::move(sl));
     }
     return true;
@@ -156,7 +161,8 @@ public:
 
 private:
     bool startSession() {
-        session_ = std::make_unique<Session>(opt_, platform_->renderer(), platform_->audio(), platform_->events());
+        session_ =
+            std::make_unique<Session>(opt_, platform_->renderer(), platform_->audio(), platform_->events());
         if (!session_->start()) {
             std::cerr << "kelvarro: the first scene could not be loaded\n";
             return false;
@@ -168,8 +174,10 @@ private:
     }
     void endSession(bool kill) {
         if (!session_) return;
-        if (kill) session_->kill();
-        else session_->quit();
+        if (kill)
+            session_->kill();
+        else
+            session_->quit();
         session_.reset();
     }
     Engine& eng() { return session_->engine(); }
@@ -246,7 +254,8 @@ private:
                     Fields f;
                     c->describe(f);
                     if (const Fields::Entry* e = f.find(field); e && e->refSlot) found = e->refSlot->get();
-                    if (!found) found = reinterpret_cast<GameObject*>(1);  // the type exists, the field is empty
+                    if (!found)
+                        found = reinterpret_cast<GameObject*>(1);  // the type exists, the field is empty
                     break;
                 }
             });
@@ -289,8 +298,8 @@ private:
         }
         std::string wanted = first;
         int nth = 1;
-        if (auto hash = wanted.rfind('#'); hash != std::string::npos && hash + 1 < wanted.size() &&
-                                           isNumber(wanted.substr(hash + 1))) {
+        if (auto hash = wanted.rfind('#');
+            hash != std::string::npos && hash + 1 < wanted.size() && isNumber(wanted.substr(hash + 1))) {
             nth = std::max(1, std::atoi(wanted.c_str() + hash + 1));
             wanted = wanted.substr(0, hash);
         }
@@ -298,7 +307,8 @@ private:
         auto all = matches(wanted);
         std::vector<GameObject*> active, rest;
         for (GameObject* o : all) (o->activeInHierarchy() ? active : rest).push_back(o);
-        if (int(active.size()) >= nth) t.obj = active[size_t(nth - 1)];
+        if (int(active.size()) >= nth)
+            t.obj = active[size_t(nth - 1)];
         else if (!forTap && int(active.size() + rest.size()) >= nth) {
             active.insert(active.end(), rest.begin(), rest.end());
             t.obj = active[size_t(nth - 1)];
@@ -320,7 +330,8 @@ private:
         if (!o->activeInHierarchy()) return false;
         for (GameObject* a = o; a; a = a->parent())
             if (auto* g = a->getComponent<CanvasGroup>(); g && g->alpha <= 0.001f) return false;
-        if (auto* sr = o->getComponent<SpriteRenderer>()) return sr->enabled && !sr->sprite.empty() && sr->color.a > 0;
+        if (auto* sr = o->getComponent<SpriteRenderer>())
+            return sr->enabled && !sr->sprite.empty() && sr->color.a > 0;
         if (auto* img = o->getComponent<Image>()) return img->enabled && img->color.a > 0;
         if (auto* tx = o->getComponent<Text>()) return tx->enabled && !tx->text.empty() && tx->color.a > 0;
         return true;  // a plain group object is drawn through its children
@@ -371,7 +382,8 @@ private:
                 frame();
                 if (!pending(&why)) return 0;
                 if (f >= maxFrames) {
-                    err = "expected idle within " + (w.size() > 1 ? w[1] : std::string("30")) + " s got " + why;
+                    err =
+                        "expected idle within " + (w.size() > 1 ? w[1] : std::string("30")) + " s got " + why;
                     return 1;
                 }
                 if (eng().quitRequested()) return 0;
@@ -434,9 +446,12 @@ private:
     static std::string quoted(const std::string& s) {
         std::string out = "\"";
         for (char c : s) {
-            if (c == '\n') out += "\\n";
-            else if (c == '"') out += "\\\"";
-            else out += c;
+            if (c == '\n')
+                out += "\\n";
+            else if (c == '"')
+                out += "\\\"";
+            else
+                out += c;
         }
         return out + "\"";
     }
@@ -449,7 +464,9 @@ private:
     int expect(const std::vector<std::string>& w, std::string& err) {
         const std::string& kind = w[1];
         auto arg = [&](size_t k) -> std::string { return w.size() > k ? w[k] : std::string{}; };
-        auto notRunning = [&](const char* what) { return fail(err, kind + " " + arg(2), std::string("no ") + what); };
+        auto notRunning = [&](const char* what) {
+            return fail(err, kind + " " + arg(2), std::string("no ") + what);
+        };
         if (kind == "scene") {
             std::string cur = eng().world().activeSceneName();
             if (w.size() != 3) return err = "expect scene NAME", 2;
@@ -460,7 +477,9 @@ private:
             if (!want) return err = "unknown area " + arg(2), 2;
             auto a = probe::area();
             if (!a) return notRunning("progress record");
-            return *a == *want ? 0 : fail(err, "area " + areaName(*want), "area " + areaName(*a) + " (" + std::to_string(*a) + ")");
+            return *a == *want ? 0
+                               : fail(err, "area " + areaName(*want),
+                                      "area " + areaName(*a) + " (" + std::to_string(*a) + ")");
         }
         if (kind == "switch") {
             auto sw = eventSwitchFromName(arg(2));
@@ -469,7 +488,10 @@ private:
             auto s = probe::switches();
             if (!s) return notRunning("progress record");
             int got = *sw >= 0 && *sw < int(s->size()) ? (*s)[size_t(*sw)] : -1;
-            return got == *val ? 0 : fail(err, arg(2) + " " + evswName(*val), arg(2) + " " + (evswName(got).empty() ? std::to_string(got) : evswName(got)));
+            return got == *val
+                       ? 0
+                       : fail(err, arg(2) + " " + evswName(*val),
+                              arg(2) + " " + (evswName(got).empty() ? std::to_string(got) : evswName(got)));
         }
         if (kind == "items") {
             std::vector<int> want;
@@ -480,7 +502,9 @@ private:
             }
             auto got = probe::items();
             if (!got) return notRunning("progress record");
-            return *got == want ? 0 : fail(err, "items " + listText(want, itemName), "items " + listText(*got, itemName));
+            return *got == want
+                       ? 0
+                       : fail(err, "items " + listText(want, itemName), "items " + listText(*got, itemName));
         }
         if (kind == "selected") {
             auto want = itemFromName(arg(2));
@@ -492,15 +516,21 @@ private:
         if (kind == "message" || kind == "no-message") {
             auto got = probe::message();
             if (!got) return notRunning("message bar");
-            if (kind == "no-message") return got->empty() ? 0 : fail(err, "no message", "message " + quoted(*got));
-            return *got == arg(2) ? 0 : fail(err, "message " + quoted(arg(2)), got->empty() ? "no message" : "message " + quoted(*got));
+            if (kind == "no-message")
+                return got->empty() ? 0 : fail(err, "no message", "message " + quoted(*got));
+            return *got == arg(2) ? 0
+                                  : fail(err, "message " + quoted(arg(2)),
+                                         got->empty() ? "no message" : "message " + quoted(*got));
         }
         if (kind == "counter") {
             auto got = probe::counter();
             if (!got) return notRunning("game scene");
-            return std::to_string(*got) == arg(2) ? 0 : fail(err, "counter " + arg(2), "counter " + std::to_string(*got));
+            return std::to_string(*got) == arg(2)
+                       ? 0
+                       : fail(err, "counter " + arg(2), "counter " + std::to_string(*got));
         }
-        if (kind == "visible" || kind == "hidden" || kind == "absent" || kind == "interactable" || kind == "greyed") {
+        if (kind == "visible" || kind == "hidden" || kind == "absent" || kind == "interactable" ||
+            kind == "greyed") {
             size_t i = 2;
             Target t;
             if (!readTarget(w, i, t, false, err)) return 2;
@@ -532,25 +562,34 @@ private:
         if (kind == "dialog" || kind == "no-dialog") {
             auto got = probe::dialogText();
             if (!got) return notRunning("device services");
-            if (kind == "no-dialog") return got->empty() ? 0 : fail(err, "no dialog", "dialog " + quoted(*got));
+            if (kind == "no-dialog")
+                return got->empty() ? 0 : fail(err, "no dialog", "dialog " + quoted(*got));
             return got->find(arg(2)) != std::string::npos && !got->empty()
                        ? 0
-                       : fail(err, "dialog " + quoted(arg(2)), got->empty() ? "no dialog" : "dialog " + quoted(*got));
+                       : fail(err, "dialog " + quoted(arg(2)),
+                              got->empty() ? "no dialog" : "dialog " + quoted(*got));
         }
         if (kind == "url") {
             auto got = probe::lastUrl();
             if (!got) return notRunning("device services");
-            return !got->empty() && got->find(arg(2)) != std::string::npos ? 0 : fail(err, "url with " + quoted(arg(2)), got->empty() ? "no url" : quoted(*got));
+            return !got->empty() && got->find(arg(2)) != std::string::npos
+                       ? 0
+                       : fail(err, "url with " + quoted(arg(2)), got->empty() ? "no url" : quoted(*got));
         }
         if (kind == "share") {
             auto got = probe::lastShare();
             if (!got) return notRunning("device services");
-            return got->rfind(arg(2), 0) == 0 && !got->empty() ? 0 : fail(err, "share starting " + quoted(arg(2)), got->empty() ? "no share" : quoted(*got));
+            return got->rfind(arg(2), 0) == 0 && !got->empty()
+                       ? 0
+                       : fail(err, "share starting " + quoted(arg(2)),
+                              got->empty() ? "no share" : quoted(*got));
         }
         if (kind == "interstitials") {
             auto got = probe::interstitials();
             if (!got) return notRunning("advertising");
-            return std::to_string(*got) == arg(2) ? 0 : fail(err, "interstitials " + arg(2), "interstitials " + std::to_string(*got));
+            return std::to_string(*got) == arg(2)
+                       ? 0
+                       : fail(err, "interstitials " + arg(2), "interstitials " + std::to_string(*got));
         }
         err = "unknown expect " + kind;
         return 2;
@@ -603,8 +642,10 @@ private:
 namespace kel::app {
 namespace {
 void Runner::adSwitch(const std::string& which, bool on) {
-    if (which == "fill") adSwitches().fill = on;
-    else adSwitches().showFail = on;
+    if (which == "fill")
+        adSwitches().fill = on;
+    else
+        adSwitches().showFail = on;
 }
 }  // namespace
 

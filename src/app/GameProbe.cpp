@@ -117,8 +117,10 @@ GameObject* escapeObject(const std::string& name) {
         if (found) return;
         auto* e = o->getComponent<EscapeObjManager>();
         if (!e || int(e->_objId) != *id) return;
-        if (o->activeInHierarchy()) found = o;
-        else if (!inactive) inactive = o;
+        if (o->activeInHierarchy())
+            found = o;
+        else if (!inactive)
+            inactive = o;
     });
     return found ? found : inactive;
 }

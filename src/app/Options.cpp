@@ -81,8 +81,8 @@ bool parseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             if (!need(i, v)) return false;
             int w = 0, h = 0;
             char x = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 ||
-                w > 8192 || h > 8192) {
+            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 ||
+                h < 16 || w > 8192 || h > 8192) {
                 error = "--size takes WxH, for example 720x1152";
                 return false;
             }

@@ -24,8 +24,10 @@ public:
         double now = parts_.clock->now();
         if (next_ == 0) next_ = now;
         next_ += Engine::kFrameTime;
-        if (next_ > now) parts_.clock->sleep(next_ - now);
-        else if (now - next_ > 0.25) next_ = now;  // fell far behind: do not race to catch up
+        if (next_ > now)
+            parts_.clock->sleep(next_ - now);
+        else if (now - next_ > 0.25)
+            next_ = now;  // fell far behind: do not race to catch up
     }
     void reset() override { next_ = 0; }
 
@@ -40,8 +42,8 @@ std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
     std::string font;
     font = settings().fontFile;
     bool window = forScript ? o.window : !o.headless;
-    PlatformParts parts = window ? makeWindowPlatform(o.width, o.height, font)
-                                 : makeHeadlessPlatform(o.width, o.height, font);
+    PlatformParts parts =
+        window ? makeWindowPlatform(o.width, o.height, font) : makeHeadlessPlatform(o.width, o.height, font);
     if (!parts.renderer) return nullptr;
     auto p = std::make_unique<SdlBacked>(std::move(parts));
     p->windowed = window;

@@ -9,7 +9,8 @@
 
 namespace kel::app {
 namespace {
-const char* kKeys[] = {"NOW_AREANO", "LAST_AREANO", "LAUNCH_COUNT", "NEWGAME_FLG", "FIRST_FLG", "EVENTSWITCH", "ITEMS"};
+const char* kKeys[] = {"NOW_AREANO", "LAST_AREANO", "LAUNCH_COUNT", "NEWGAME_FLG",
+                       "FIRST_FLG",  "EVENTSWITCH", "ITEMS"};
 }
 
 int dumpSave(const std::string& dataDir) {
@@ -17,8 +18,10 @@ int dumpSave(const std::string& dataDir) {
     Json out = Json::object();
     for (const char* k : kKeys) out[k] = nullptr;  // missing until found
     for (auto& [key, value] : store->all()) {
-        if (std::holds_alternative<int32_t>(value)) out[key] = std::get<int32_t>(value);
-        else out[key] = std::get<std::vector<int32_t>>(value);
+        if (std::holds_alternative<int32_t>(value))
+            out[key] = std::get<int32_t>(value);
+        else
+            out[key] = std::get<std::vector<int32_t>>(value);
     }
     std::cout << out.dump(2) << std::endl;
     return 0;
@@ -50,7 +53,8 @@ int writeSave(const std::string& dataDir, const std::string& file) {
             for (auto& e : v) ok = ok && e.is_number_integer();
         }
         if (!ok) {
-            std::cerr << file << ": key " << it.key() << ": expected an integer, a list of integers or null\n";
+            std::cerr << file << ": key " << it.key()
+                      << ": expected an integer, a list of integers or null\n";
             return 2;
         }
     }
@@ -58,9 +62,12 @@ int writeSave(const std::string& dataDir, const std::string& file) {
     store->begin();
     for (auto it = in.begin(); it != in.end(); ++it) {
         const Json& v = it.value();
-        if (v.is_null()) store->deleteKey(it.key());
-        else if (v.is_array()) store->saveIntList(it.key(), v.get<std::vector<int32_t>>());
-        else store->saveInt(it.key(), v.get<int32_t>());
+        if (v.is_null())
+            store->deleteKey(it.key());
+        else if (v.is_array())
+            store->saveIntList(it.key(), v.get<std::vector<int32_t>>());
+        else
+            store->saveInt(it.key(), v.get<int32_t>());
     }
     store->commit();
     return 0;

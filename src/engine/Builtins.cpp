@@ -216,7 +216,8 @@ void invokeHandlers(const std::vector<Handler>& handlers, GameObject* self) {
             c->methods(m);
             if (const Methods::Fn* fn = m.find(h.method)) {
                 CallArg arg;
-                if (h.arg.is_string() && h.arg.get<std::string>() == "$self") arg.self = self;
+                if (h.arg.is_string() && h.arg.get<std::string>() == "$self")
+                    arg.self = self;
                 else {
                     arg.value = h.arg;
                     arg.self = self;

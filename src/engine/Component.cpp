@@ -9,8 +9,8 @@ Json vecJson(std::initializer_list<float> v) { return Json(std::vector<float>(v)
 
 bool readFloats(const Json& j, float* out, size_t minN, size_t maxN, std::string& err) {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) {
-        err = "expected a list of " + std::to_string(minN) + (minN == maxN ? "" : "-" + std::to_string(maxN)) +
-              " numbers";
+        err = "expected a list of " + std::to_string(minN) +
+              (minN == maxN ? "" : "-" + std::to_string(maxN)) + " numbers";
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
@@ -66,7 +66,10 @@ const Fields::Entry* Fields::find(const std::string& name) const {
 void Fields::add(const char* name, int& v) {
     entries_.push_back({name,
                         [&v](const Json& j, LoadContext&, std::string& err) {
-                            if (!j.is_number_integer()) { err = "expected an integer"; return false; }
+                            if (!j.is_number_integer()) {
+                                err = "expected an integer";
+                                return false;
+                            }
                             v = j.get<int>();
                             return true;
                         },
@@ -76,7 +79,10 @@ void Fields::add(const char* name, int& v) {
 void Fields::add(const char* name, float& v) {
     entries_.push_back({name,
                         [&v](const Json& j, LoadContext&, std::string& err) {
-                            if (!j.is_number()) { err = "expected a number"; return false; }
+                            if (!j.is_number()) {
+                                err = "expected a number";
+                                return false;
+                            }
                             v = j.get<float>();
                             return true;
                         },
@@ -86,7 +92,10 @@ void Fields::add(const char* name, float& v) {
 void Fields::add(const char* name, bool& v) {
     entries_.push_back({name,
                         [&v](const Json& j, LoadContext&, std::string& err) {
-                            if (!j.is_boolean()) { err = "expected true or false"; return false; }
+                            if (!j.is_boolean()) {
+                                err = "expected true or false";
+                                return false;
+                            }
                             v = j.get<bool>();
                             return true;
                         },
@@ -96,7 +105,10 @@ void Fields::add(const char* name, bool& v) {
 void Fields::add(const char* name, std::string& v) {
     entries_.push_back({name,
                         [&v](const Json& j, LoadContext&, std::string& err) {
-                            if (!j.is_string()) { err = "expected a string"; return false; }
+                            if (!j.is_string()) {
+                                err = "expected a string";
+                                return false;
+                            }
                             v = j.get<std::string>();
                             return true;
                         },
@@ -111,7 +123,9 @@ void Fields::add(const char* name, Vec2& v) {
                             v = {f[0], f[1]};
                             return true;
                         },
-                        [&v] { return vecJson({v.x, v.y}); }});
+                        [&v] {
+                            return vecJson({v.x, v.y});
+                        }});
 }
 
 void Fields::add(const char* name, Vec3& v) {
@@ -122,7 +136,9 @@ void Fields::add(const char* name, Vec3& v) {
                             v = {f[0], f[1], f[2]};
                             return true;
                         },
-                        [&v] { return vecJson({v.x, v.y, v.z}); }});
+                        [&v] {
+                            return vecJson({v.x, v.y, v.z});
+                        }});
 }
 
 void Fields::add(const char* name, Color& v) {
@@ -133,16 +149,24 @@ void Fields::add(const char* name, Color& v) {
                             v = {f[0], f[1], f[2], f[3]};
                             return true;
                         },
-                        [&v] { return vecJson({v.r, v.g, v.b, v.a}); }});
+                        [&v] {
+                            return vecJson({v.r, v.g, v.b, v.a});
+                        }});
 }
 
 void Fields::add(const char* name, std::vector<int>& v) {
     entries_.push_back({name,
                         [&v](const Json& j, LoadContext&, std::string& err) {
-                            if (!j.is_array()) { err = "expected a list of integers"; return false; }
+                            if (!j.is_array()) {
+                                err = "expected a list of integers";
+                                return false;
+                            }
                             std::vector<int> out;
                             for (auto& e : j) {
-                                if (!e.is_number_integer()) { err = "expected a list of integers"; return false; }
+                                if (!e.is_number_integer()) {
+                                    err = "expected a list of integers";
+                                    return false;
+                                }
                                 out.push_back(e.get<int>());
                             }
                             v = std::move(out);
@@ -181,7 +205,10 @@ void Fields::add(const char* name, ObjRef& v) {
 void Fields::add(const char* name, std::vector<ObjRef>& v) {
     entries_.push_back({name,
                         [&v](const Json& j, LoadContext& ctx, std::string& err) {
-                            if (!j.is_array()) { err = "expected a list of {\"ref\": PATH}"; return false; }
+                            if (!j.is_array()) {
+                                err = "expected a list of {\"ref\": PATH}";
+                                return false;
+                            }
                             v.assign(j.size(), ObjRef{});
                             for (size_t i = 0; i < j.size(); ++i)
                                 if (!readRef(j[i], v[i], ctx, err, ctx.current())) return false;
@@ -200,7 +227,10 @@ void Fields::add(const char* name, AnimationCurve& v) {
                         [&v](const Json& j, LoadContext&, std::string& err) {
                             const Json* keys = &j;
                             if (j.is_object() && j.contains("keys")) keys = &j["keys"];
-                            if (!keys->is_array()) { err = "expected {\"keys\": [[t, v, in, out], ...]}"; return false; }
+                            if (!keys->is_array()) {
+                                err = "expected {\"keys\": [[t, v, in, out], ...]}";
+                                return false;
+                            }
                             AnimationCurve c;
                             for (auto& k : *keys) {
                                 float f[4] = {0, 0, 0, 0};
@@ -212,7 +242,8 @@ void Fields::add(const char* name, AnimationCurve& v) {
                         },
                         [&v] {
                             Json keys = Json::array();
-                            for (auto& k : v.keys) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+                            for (auto& k : v.keys)
+                                keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
                             return Json{{"keys", keys}};
                         }});
 }
@@ -220,7 +251,10 @@ void Fields::add(const char* name, AnimationCurve& v) {
 void Fields::add(const char* name, std::vector<Handler>& v) {
     entries_.push_back({name,
                         [&v](const Json& j, LoadContext& ctx, std::string& err) {
-                            if (!j.is_array()) { err = "expected a list of handlers"; return false; }
+                            if (!j.is_array()) {
+                                err = "expected a list of handlers";
+                                return false;
+                            }
                             v.assign(j.size(), Handler{});
                             for (size_t i = 0; i < j.size(); ++i)
                                 if (!readHandler(j[i], v[i], err)) return false;

@@ -20,8 +20,8 @@ class LoadContext;
 struct Handler {
     std::string targetPath = ".";
     std::string method;
-    Json arg;          // null when absent; "$self" passes the tapped object
-    ObjRef target;     // resolved from targetPath when the data is loaded
+    Json arg;       // null when absent; "$self" passes the tapped object
+    ObjRef target;  // resolved from targetPath when the data is loaded
 };
 
 /// The argument a handler is called with.
@@ -44,7 +44,7 @@ public:
         std::string name;
         Reader read;
         Writer write;
-        bool isReference = false;  // written as names, not readable back
+        bool isReference = false;   // written as names, not readable back
         ObjRef* refSlot = nullptr;  // the handle itself, for a single reference
     };
 
@@ -61,11 +61,14 @@ public:
     void add(const char* name, AnimationCurve& v);
     void add(const char* name, std::vector<Handler>& v);
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void add(const char* name, E& v) {
         entries_.push_back({name,
                             [&v](const Json& j, LoadContext&, std::string& err) {
-                                if (!j.is_number_integer()) { err = "expected an integer"; return false; }
+                                if (!j.is_number_integer()) {
+                                    err = "expected an integer";
+                                    return false;
+                                }
                                 v = static_cast<E>(j.get<int>());
                                 return true;
                             },

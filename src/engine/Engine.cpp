@@ -22,9 +22,22 @@ struct Signature {
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
     void f(float v) { bytes(&v, sizeof v); }
-    void s(const std::string& v) { bytes(v.data(), v.size()); f(0); }
-    void rect(const Rect& r) { f(r.x); f(r.y); f(r.w); f(r.h); }
-    void color(const Color& c) { f(c.r); f(c.g); f(c.b); f(c.a); }
+    void s(const std::string& v) {
+        bytes(v.data(), v.size());
+        f(0);
+    }
+    void rect(const Rect& r) {
+        f(r.x);
+        f(r.y);
+        f(r.w);
+        f(r.h);
+    }
+    void color(const Color& c) {
+        f(c.r);
+        f(c.g);
+        f(c.b);
+        f(c.a);
+    }
 };
 
 struct DrawCall {
@@ -51,7 +64,8 @@ bool SceneFader::fadeToScene(const std::string& scene, Color color, float speed)
 
 void SceneFader::tick(float dt, World& world) {
     switch (phase_) {
-        case Phase::Idle: return;
+        case Phase::Idle:
+            return;
         case Phase::Covering:
             alpha_ = std::min(1.0f, alpha_ + speed_ * dt);
             if (alpha_ >= 1.0f - 1e-4f) {
@@ -107,8 +121,12 @@ void Engine::handleEvents() {
         switch (e.kind) {
             case AppEvent::PointerDown:
             case AppEvent::PointerUp:
-            case AppEvent::PointerMove: input_.push(e); break;
-            case AppEvent::Quit: quit_ = true; break;
+            case AppEvent::PointerMove:
+                input_.push(e);
+                break;
+            case AppEvent::Quit:
+                quit_ = true;
+                break;
             case AppEvent::Back:
                 if (quitOnBack_) quit_ = true;
                 break;
@@ -124,7 +142,9 @@ void Engine::handleEvents() {
                     if (audioDevice_) audioDevice_->setPaused(false);
                 }
                 break;
-            case AppEvent::Resized: lastSignature_ = 0; break;
+            case AppEvent::Resized:
+                lastSignature_ = 0;
+                break;
         }
     }
 }
@@ -274,7 +294,8 @@ bool Engine::render(bool force) {
             return;
         }
         if (o->getComponentInParent<Canvas>()) return;
-        if (auto* sr = o->getComponent<SpriteRenderer>(); sr && sr->enabled) sprites.push_back({sr->order, seq++, o, sr});
+        if (auto* sr = o->getComponent<SpriteRenderer>(); sr && sr->enabled)
+            sprites.push_back({sr->order, seq++, o, sr});
     });
     std::stable_sort(sprites.begin(), sprites.end(), [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& it : sprites) {
@@ -376,10 +397,18 @@ bool Engine::render(bool force) {
     renderer_->begin(cam ? cam->background : Color::black());
     for (auto& d : calls) {
         switch (d.kind) {
-            case DrawCall::Picture: renderer_->drawImage(d.path, d.rect, d.color, d.flipX, d.flipY); break;
-            case DrawCall::Fill: renderer_->fillRect(d.rect, d.color); break;
-            case DrawCall::Ring: renderer_->drawRing({d.rect.x, d.rect.y}, d.radius, d.thickness, d.color); break;
-            case DrawCall::Words: renderer_->drawText(d.text); break;
+            case DrawCall::Picture:
+                renderer_->drawImage(d.path, d.rect, d.color, d.flipX, d.flipY);
+                break;
+            case DrawCall::Fill:
+                renderer_->fillRect(d.rect, d.color);
+                break;
+            case DrawCall::Ring:
+                renderer_->drawRing({d.rect.x, d.rect.y}, d.radius, d.thickness, d.color);
+                break;
+            case DrawCall::Words:
+                renderer_->drawText(d.text);
+                break;
         }
     }
     renderer_->present();

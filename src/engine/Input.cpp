@@ -120,10 +120,17 @@ void Input::beginFrame(Engine&) {
     queued_.clear();
     for (const AppEvent& e : events) {
         switch (e.kind) {
-            case AppEvent::PointerDown: press({e.x, e.y}); break;
-            case AppEvent::PointerUp: release({e.x, e.y}); break;
-            case AppEvent::PointerMove: pos_ = {e.x, e.y}; break;
-            default: break;
+            case AppEvent::PointerDown:
+                press({e.x, e.y});
+                break;
+            case AppEvent::PointerUp:
+                release({e.x, e.y});
+                break;
+            case AppEvent::PointerMove:
+                pos_ = {e.x, e.y};
+                break;
+            default:
+                break;
         }
     }
 }

@@ -19,7 +19,8 @@ bool readVec(const Json& j, float* out, int n, int minN) {
 
 }  // namespace
 
-std::unique_ptr<GameObject> buildPrefabInstance(const Json& data, LoadContext& ctx, const std::string& where) {
+std::unique_ptr<GameObject> buildPrefabInstance(const Json& data, LoadContext& ctx,
+                                                const std::string& where) {
     // A template placed in a scene: built from its own file (its references
     // resolve inside it), then named, placed and activated as the scene says.
     if (!data["prefab"].is_string()) {
@@ -42,8 +43,10 @@ std::unique_ptr<GameObject> buildPrefabInstance(const Json& data, LoadContext& c
     for (auto it = data.begin(); it != data.end(); ++it) {
         const std::string& k = it.key();
         if (k == "prefab") continue;
-        if (k == "name" && it.value().is_string()) obj->setName(it.value().get<std::string>());
-        else if (k == "active" && it.value().is_boolean()) obj->initActive(it.value().get<bool>());
+        if (k == "name" && it.value().is_string())
+            obj->setName(it.value().get<std::string>());
+        else if (k == "active" && it.value().is_boolean())
+            obj->initActive(it.value().get<bool>());
         else if (k == "position") {
             float p[3] = {0, 0, 0};
             if (!readVec(it.value(), p, 3, 2)) {
@@ -52,7 +55,8 @@ std::unique_ptr<GameObject> buildPrefabInstance(const Json& data, LoadContext& c
             }
             obj->setLocalPosition({p[0], p[1], p[2]});
         } else {
-            log::error(ctx.file() + ": " + where + ": unknown field \"" + k + "\" on a template instance; object left out");
+            log::error(ctx.file() + ": " + where + ": unknown field \"" + k +
+                       "\" on a template instance; object left out");
             return nullptr;
         }
     }
@@ -87,7 +91,8 @@ std::unique_ptr<GameObject> buildObject(const Json& data, LoadContext& ctx, cons
     if (!data.is_object()) return fail("an object must be a JSON object");
     if (data.contains("prefab")) return buildPrefabInstance(data, ctx, where);
     std::string name = data.value("name", std::string{});
-    if (!data.contains("name") || !data["name"].is_string()) return fail("field \"name\" missing or not a string");
+    if (!data.contains("name") || !data["name"].is_string())
+        return fail("field \"name\" missing or not a string");
     auto obj = std::make_unique<GameObject>(name);
     here = where.empty() ? name : where + "/" + name;
     static const char* known[] = {"name", "active", "position", "scale", "components", "children"};
@@ -104,7 +109,8 @@ std::unique_ptr<GameObject> buildObject(const Json& data, LoadContext& ctx, cons
     }
     if (data.contains("position")) {
         float p[3] = {0, 0, 0};
-        if (!readVec(data["position"], p, 3, 2)) return fail("field \"position\" must be [x, y] or [x, y, z]");
+        if (!readVec(data["position"], p, 3, 2))
+            return fail("field \"position\" must be [x, y] or [x, y, z]");
         obj->setLocalPosition({p[0], p[1], p[2]});
     }
     if (data.contains("scale")) {
@@ -134,7 +140,8 @@ std::unique_ptr<GameObject> buildObject(const Json& data, LoadContext& ctx, cons
                 const Fields::Entry* f = fields.find(it.key());
                 if (!f) return fail("unknown field \"" + type + "." + it.key() + "\"");
                 std::string err;
-                if (!f->read(it.value(), ctx, err)) return fail("field \"" + type + "." + it.key() + "\": " + err);
+                if (!f->read(it.value(), ctx, err))
+                    return fail("field \"" + type + "." + it.key() + "\": " + err);
             }
             obj->addComponent(std::move(comp));
         }
@@ -151,7 +158,8 @@ std::unique_ptr<GameObject> buildObject(const Json& data, LoadContext& ctx, cons
     return obj;
 }
 
-GameObject* LoadContext::lookup(const std::string& path, GameObject* root, Scene* scene, GameObject* from) const {
+GameObject* LoadContext::lookup(const std::string& path, GameObject* root, Scene* scene,
+                                GameObject* from) const {
     if (path.empty()) return nullptr;
     if (root) {
         if (path == ".") return root;
@@ -184,7 +192,8 @@ void LoadContext::resolve(GameObject* root, Scene* scene) {
     }
     for (auto& h : handlers_) {
         // A handler's "." is the object that carries it.
-        GameObject* o = h.handler->targetPath == "." ? h.from : lookup(h.handler->targetPath, root, scene, h.from);
+        GameObject* o =
+            h.handler->targetPath == "." ? h.from : lookup(h.handler->targetPath, root, scene, h.from);
         if (!o) log::error(file_ + ": handler target \"" + h.handler->targetPath + "\" names no object");
         h.handler->target = ObjRef(o);
     }

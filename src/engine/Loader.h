@@ -27,7 +27,9 @@ public:
         refs_.resize(m.first);
         handlers_.resize(m.second);
     }
-    void deferRef(ObjRef* slot, std::string path, GameObject* from) { refs_.push_back({slot, std::move(path), from}); }
+    void deferRef(ObjRef* slot, std::string path, GameObject* from) {
+        refs_.push_back({slot, std::move(path), from});
+    }
     void deferHandler(Handler* h, GameObject* from) { handlers_.push_back({h, from}); }
     /// Resolves the deferred references: against `root` for a template
     /// ("." is the root), against the roots of `scene` for a scene.

@@ -10,7 +10,9 @@ std::unordered_map<std::string, ComponentMaker>& makers() {
 }
 }  // namespace
 
-void registerComponent(const std::string& typeName, ComponentMaker make) { makers()[typeName] = std::move(make); }
+void registerComponent(const std::string& typeName, ComponentMaker make) {
+    makers()[typeName] = std::move(make);
+}
 
 std::unique_ptr<Component> makeComponent(const std::string& typeName) {
     auto it = makers().find(typeName);

@@ -9,10 +9,10 @@ namespace kel {
 
 Ease easeByName(const std::string& n) {
     static const std::pair<const char*, Ease> names[] = {
-        {"Linear", Ease::Linear},       {"InQuad", Ease::InQuad},       {"OutQuad", Ease::OutQuad},
-        {"InOutQuad", Ease::InOutQuad}, {"InCubic", Ease::InCubic},     {"OutCubic", Ease::OutCubic},
-        {"InOutCubic", Ease::InOutCubic}, {"InExpo", Ease::InExpo},     {"OutExpo", Ease::OutExpo},
-        {"InOutExpo", Ease::InOutExpo}, {"OutBack", Ease::OutBack}};
+        {"Linear", Ease::Linear},         {"InQuad", Ease::InQuad},   {"OutQuad", Ease::OutQuad},
+        {"InOutQuad", Ease::InOutQuad},   {"InCubic", Ease::InCubic}, {"OutCubic", Ease::OutCubic},
+        {"InOutCubic", Ease::InOutCubic}, {"InExpo", Ease::InExpo},   {"OutExpo", Ease::OutExpo},
+        {"InOutExpo", Ease::InOutExpo},   {"OutBack", Ease::OutBack}};
     for (auto& [name, e] : names)
         if (n == name) return e;
     return kDefaultEase;
@@ -21,15 +21,24 @@ Ease easeByName(const std::string& n) {
 float applyEase(Ease e, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case Ease::InExpo: return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
-        case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InExpo:
+            return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+        case Ease::OutExpo:
+            return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             if (t == 0 || t == 1) return t;
             return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
@@ -110,7 +119,8 @@ void Sequence::seek(float elapsed) {
         Item& it = items_[i];
         if (local < it.start - 1e-4f) continue;
         if (it.tween) {
-            if (!it.tween->finished()) it.tween->seek(std::min(std::max(0.0f, local - it.start), it.tween->totalLength()));
+            if (!it.tween->finished())
+                it.tween->seek(std::min(std::max(0.0f, local - it.start), it.tween->totalLength()));
         } else if (!it.called) {
             it.called = true;
             auto fn = it.call;
@@ -155,8 +165,10 @@ void Timers::tick(float dt, size_t scheduled) {
         if (c.bound && !c.owner) continue;  // its object is gone
         c.left -= dt;
         // A tiny tolerance: 0.1 s is six frames of 1/60 s, not seven.
-        if (c.left <= 1e-4f) due.push_back(std::move(c.fn));
-        else keep.push_back(std::move(c));
+        if (c.left <= 1e-4f)
+            due.push_back(std::move(c.fn));
+        else
+            keep.push_back(std::move(c));
     }
     for (size_t i = n; i < calls_.size(); ++i) keep.push_back(std::move(calls_[i]));
     calls_ = std::move(keep);
@@ -191,7 +203,10 @@ TweenPtr move(GameObject* obj, Vec3 toWorld, float duration) {
 TweenPtr scale(GameObject* obj, Vec3 to, float duration) {
     ObjRef r(obj);
     return run(std::make_shared<ValueTween<Vec3>>(
-        obj, [r] { return r ? r->localScale() : Vec3{1, 1, 1}; },
+        obj,
+        [r] {
+            return r ? r->localScale() : Vec3{1, 1, 1};
+        },
         [r](const Vec3& v) {
             if (r) r->setLocalScale(v);
         },

@@ -13,7 +13,19 @@
 
 namespace kel {
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InExpo, OutExpo, InOutExpo, OutBack };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    OutBack
+};
 /// The ease a tween gets when the game sets none.
 constexpr Ease kDefaultEase = Ease::OutQuad;
 /// An ease by name ("Linear", "OutExpo", ...); the default for unknown names.
@@ -81,7 +93,8 @@ using TweenPtr = std::shared_ptr<Tween>;
 template <class T>
 class ValueTween : public Tween {
 public:
-    ValueTween(GameObject* owner, std::function<T()> get, std::function<void(const T&)> set, T to, float duration)
+    ValueTween(GameObject* owner, std::function<T()> get, std::function<void(const T&)> set, T to,
+               float duration)
         : Tween(owner, duration), get_(std::move(get)), set_(std::move(set)), to_(to) {}
 
 protected:
@@ -117,8 +130,8 @@ private:
         bool called = false;
     };
     std::vector<Item> items_;
-    float end_ = 0;         // where the next append starts
-    float lastStart_ = 0;   // where the last appended step started (for join)
+    float end_ = 0;        // where the next append starts
+    float lastStart_ = 0;  // where the last appended step started (for join)
 };
 using SequencePtr = std::shared_ptr<Sequence>;
 

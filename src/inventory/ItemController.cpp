@@ -30,7 +30,8 @@ constexpr int kLunchFlight = 4;
 
 std::string itemPicture(const char* prefix, int itemNo) {
     if (itemNo <= ITEM_NON || itemNo >= kel::ITEM_MAX) {
-        log::error(std::string("ItemController: ") + std::to_string(itemNo) + " names no item; no picture shown");
+        log::error(std::string("ItemController: ") + std::to_string(itemNo) +
+                   " names no item; no picture shown");
         return {};
     }
     std::string n = std::to_string(itemNo);
@@ -73,11 +74,13 @@ void ItemController::Awake() {
     // Taken at creation rather than on the first frame: another script's
     // first frame may already open the window, and the home must be known
     // before anything moves it.
-    if (itemWindow) defaultItemWindowPos = itemWindow->localPosition();
-    else log::error("ItemController: no itemWindow set; the view window cannot open");
+    if (itemWindow)
+        defaultItemWindowPos = itemWindow->localPosition();
+    else
+        log::error("ItemController: no itemWindow set; the view window cannot open");
     if (static_cast<int>(itemBtnList.size()) != ITEM_MAX)
-        log::error("ItemController: " + std::to_string(itemBtnList.size()) + " slot buttons set, the bar has " +
-                   std::to_string(ITEM_MAX));
+        log::error("ItemController: " + std::to_string(itemBtnList.size()) +
+                   " slot buttons set, the bar has " + std::to_string(ITEM_MAX));
 }
 
 void ItemController::Start() {
@@ -103,14 +106,18 @@ GameSceneManager* ItemController::sceneManager() {
     GameSceneManager* gsm = gameMain ? gameMain->getComponent<GameSceneManager>() : nullptr;
     if (!gsm && !warnedNoScene_) {
         warnedNoScene_ = true;
-        log::error("ItemController: no GameSceneManager on \"GameMain\"; the scene is not locked by the item window");
+        log::error(
+            "ItemController: no GameSceneManager on \"GameMain\"; the scene is not locked by the item "
+            "window");
     }
     return gsm;
 }
 
 void ItemController::playSound(const std::string& name) {
-    if (GameSceneManager* gsm = sceneManager()) gsm->playSound(name);
-    else Engine::get().audio().play("Sounds/" + name);
+    if (GameSceneManager* gsm = sceneManager())
+        gsm->playSound(name);
+    else
+        Engine::get().audio().play("Sounds/" + name);
 }
 
 void ItemController::setSlotColor(int slot, const Color& c) {
@@ -159,7 +166,8 @@ const std::vector<ItemController::Recipe>& ItemController::recipes() {
 
 const ItemController::Recipe* ItemController::findRecipe(ITEM_NO a, ITEM_NO b) {
     for (const Recipe& r : recipes())
-        if ((a == r.firstRemoved && b == r.secondRemoved) || (a == r.secondRemoved && b == r.firstRemoved)) return &r;
+        if ((a == r.firstRemoved && b == r.secondRemoved) || (a == r.secondRemoved && b == r.firstRemoved))
+            return &r;
     return nullptr;
 }
 
@@ -372,7 +380,8 @@ void ItemController::pushViewWindow() {
         viewLock = 1;
         setPanelColor(kClear);
         GameObject* win = itemWindow.get();
-        GameObject* slot = landingSlot() < static_cast<int>(itemBtnList.size()) ? itemBtnList[landingSlot()].get() : nullptr;
+        GameObject* slot =
+            landingSlot() < static_cast<int>(itemBtnList.size()) ? itemBtnList[landingSlot()].get() : nullptr;
         if (!win || !slot) {
             log::error("ItemController: no window or slot to fly to; the item is put away at once");
             getItemAfter();

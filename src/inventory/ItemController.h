@@ -111,8 +111,8 @@ private:
     /// longer than the bar.
     int landingSlot();
 
-    bool windowShown_ = false;  // the open window holds one count of the scene lock
-    bool gainShown_ = false;    // a gained or combined item is on show or in flight
+    bool windowShown_ = false;           // the open window holds one count of the scene lock
+    bool gainShown_ = false;             // a gained or combined item is on show or in flight
     std::vector<ITEM_NO> pendingGains_;  // gained meanwhile; shown one by one after it
     bool warnedNoScene_ = false;
 };

@@ -19,20 +19,62 @@ namespace {
 using E = EscapeObjManager;
 
 const char* const kObjIdNames[E::kObjIdCount] = {
-    "OBJ_ZOUKIN",           "OBJ_HOUKI",          "OBJ_SYOKUJI",          "OBJ_JYAGUCHI",
-    "OBJ_TETSUGOUSHI",      "OBJ_TATAMI",         "OBJ_TV",               "OBJ_TANA",
-    "OBJ_TOIRE",            "OBJ_YOGORE",         "OBJ_SHOKUJIGUCHI",     "OBJ_FUTON",
-    "OBJ_TUMAYOUJI",        "OBJ_YOGORE_ZOOM",    "OBJ_HARI",             "OBJ_SHOKUJIGUCHI_ZOOM",
-    "OBJ_SYOKUJI_DESK",     "OBJ_OMOCHI",         "OBJ_OHASHI",           "OBJ_NOTE",
-    "OBJ_NOTE_ZOOM",        "OBJ_TV_ZOOM",        "OBJ_FUTON_ZOOM",       "OBJ_KINOBOU",
-    "OBJ_JYAGUCHI_ZOOM",    "OBJ_WATER",          "OBJ_TANKU_FUTA",       "OBJ_HIMO",
-    "OBJ_TETSUGOUSHI_ZOOM", "OBJ_GIMIC16",        "OBJ_NANKINBOX",        "OBJ_B_TANA",
-    "OBJ_GIMIC4_1",         "OBJ_GIMIC4_2",       "OBJ_GIMIC4_3",         "OBJ_GIMIC4_4",
-    "OBJ_GIMIC4_HIKIDASHI", "OBJ_NANKINBOX_ZOOM", "OBJ_HASHIGO",          "OBJ_TETSUGOUSHI_B",
-    "OBJ_TSUKUE",           "OBJ_JYAGUCHI_B",     "OBJ_JYAGUCHI_B_ZOOM",  "OBJ_ANA_B",
-    "OBJ_GIMIC16_ZOOM",     "OBJ_GIMIC_BAR",      "OBJ_GIMIC_BAR_ZOOM",   "OBJ_GOMIHAKO",
-    "OBJ_SOTOMADO",         "OBJ_ANA",            "OBJ_GO_SENMENA",       "OBJ_SYOKUJI_ZOOM",
-    "OBJ_WATOR",            "OBJ_ENPITSU",        "OBJ_NANKIN_JYOU",      "OBJ_ENDING",
+    "OBJ_ZOUKIN",
+    "OBJ_HOUKI",
+    "OBJ_SYOKUJI",
+    "OBJ_JYAGUCHI",
+    "OBJ_TETSUGOUSHI",
+    "OBJ_TATAMI",
+    "OBJ_TV",
+    "OBJ_TANA",
+    "OBJ_TOIRE",
+    "OBJ_YOGORE",
+    "OBJ_SHOKUJIGUCHI",
+    "OBJ_FUTON",
+    "OBJ_TUMAYOUJI",
+    "OBJ_YOGORE_ZOOM",
+    "OBJ_HARI",
+    "OBJ_SHOKUJIGUCHI_ZOOM",
+    "OBJ_SYOKUJI_DESK",
+    "OBJ_OMOCHI",
+    "OBJ_OHASHI",
+    "OBJ_NOTE",
+    "OBJ_NOTE_ZOOM",
+    "OBJ_TV_ZOOM",
+    "OBJ_FUTON_ZOOM",
+    "OBJ_KINOBOU",
+    "OBJ_JYAGUCHI_ZOOM",
+    "OBJ_WATER",
+    "OBJ_TANKU_FUTA",
+    "OBJ_HIMO",
+    "OBJ_TETSUGOUSHI_ZOOM",
+    "OBJ_GIMIC16",
+    "OBJ_NANKINBOX",
+    "OBJ_B_TANA",
+    "OBJ_GIMIC4_1",
+    "OBJ_GIMIC4_2",
+    "OBJ_GIMIC4_3",
+    "OBJ_GIMIC4_4",
+    "OBJ_GIMIC4_HIKIDASHI",
+    "OBJ_NANKINBOX_ZOOM",
+    "OBJ_HASHIGO",
+    "OBJ_TETSUGOUSHI_B",
+    "OBJ_TSUKUE",
+    "OBJ_JYAGUCHI_B",
+    "OBJ_JYAGUCHI_B_ZOOM",
+    "OBJ_ANA_B",
+    "OBJ_GIMIC16_ZOOM",
+    "OBJ_GIMIC_BAR",
+    "OBJ_GIMIC_BAR_ZOOM",
+    "OBJ_GOMIHAKO",
+    "OBJ_SOTOMADO",
+    "OBJ_ANA",
+    "OBJ_GO_SENMENA",
+    "OBJ_SYOKUJI_ZOOM",
+    "OBJ_WATOR",
+    "OBJ_ENPITSU",
+    "OBJ_NANKIN_JYOU",
+    "OBJ_ENDING",
     "OBJ_OPENING",
 };
 
@@ -104,8 +146,8 @@ void EscapeObjManager::Start() {
     World* world = World::current();
     gameMain = ObjRef(world ? world->find("GameMain") : nullptr);
     if (_objId < 0 || _objId >= kObjIdCount)
-        log::error("EscapeObjManager on \"" + gameObject()->name() + "\": _objId " + std::to_string(int(_objId)) +
-                   " names no escape object; left as created");
+        log::error("EscapeObjManager on \"" + gameObject()->name() + "\": _objId " +
+                   std::to_string(int(_objId)) + " names no escape object; left as created");
 
     if (!checkSetEventAndInit()) {
         // Gone at once: not drawn and not tappable for the rest of this frame
@@ -143,8 +185,8 @@ bool EscapeObjManager::checkSetEventAndInit() {
     auto queue = [this](const std::vector<EventContainer>& script) {
         GameSceneManager* gsm = scene();
         if (!gsm) {
-            log::error("EscapeObjManager: no GameSceneManager on \"GameMain\"; script of " + objIdName(_objId) +
-                       " dropped");
+            log::error("EscapeObjManager: no GameSceneManager on \"GameMain\"; script of " +
+                       objIdName(_objId) + " dropped");
             return;
         }
         for (const EventContainer& e : script) gsm->_eventList.push_back(e);
@@ -154,10 +196,13 @@ bool EscapeObjManager::checkSetEventAndInit() {
         case OBJ_ZOUKIN:
             if (sw(EVSW_ITEM_ZOUKIN) != NON) setSprite("Images/map_01_02");
             return true;
-        case OBJ_HOUKI: return sw(EVSW_ITEM_HOUKI) == NON;
+        case OBJ_HOUKI:
+            return sw(EVSW_ITEM_HOUKI) == NON;
         case OBJ_SYOKUJI:
-            if (sw(EVSW_ITEM_SYOKUJI) != SET) hide();
-            else if (sw(EVSW_ITEM_OMOCHI) == NON) setSprite("Images/map_01_11");
+            if (sw(EVSW_ITEM_SYOKUJI) != SET)
+                hide();
+            else if (sw(EVSW_ITEM_OMOCHI) == NON)
+                setSprite("Images/map_01_11");
             return true;
         case OBJ_JYAGUCHI:
         case OBJ_JYAGUCHI_ZOOM:
@@ -166,18 +211,21 @@ bool EscapeObjManager::checkSetEventAndInit() {
         case OBJ_TETSUGOUSHI:
             if (sw(EVSW_ITEM_TETUGOUSHI) != NON) hide();
             return true;
-        case OBJ_TATAMI: return sw(EVSW_ITEM_TATAMI_KAGI) == SET;
+        case OBJ_TATAMI:
+            return sw(EVSW_ITEM_TATAMI_KAGI) == SET;
         case OBJ_YOGORE:
             if (sw(EVSW_ITEM_ZOUKIN_WET) == SET) hide();
             return true;
         case OBJ_SHOKUJIGUCHI:
             if (!(sw(EVSW_LANCH_TIME) != NON && sw(EVSW_ITEM_SYOKUJI) == NON)) hide();
             return true;
-        case OBJ_TUMAYOUJI: return sw(EVSW_ITEM_TSUMAYOUJI) == NON;
+        case OBJ_TUMAYOUJI:
+            return sw(EVSW_ITEM_TSUMAYOUJI) == NON;
         case OBJ_YOGORE_ZOOM:
             if (sw(EVSW_ITEM_ZOUKIN_WET) != SET) background("map_04_02");
             return true;
-        case OBJ_HARI: return sw(EVSW_ITEM_KAGIZUME) == NON;
+        case OBJ_HARI:
+            return sw(EVSW_ITEM_KAGIZUME) == NON;
         case OBJ_SYOKUJI_DESK:
             if (sw(EVSW_ITEM_SYOKUJI) != SET) {
                 hide();
@@ -188,13 +236,17 @@ bool EscapeObjManager::checkSetEventAndInit() {
                 gsm->makeEventObj("ohashiPf");
             }
             return true;
-        case OBJ_OMOCHI: return sw(EVSW_ITEM_OMOCHI) == NON;
-        case OBJ_OHASHI: return sw(EVSW_ITEM_OHASHI) == NON;
+        case OBJ_OMOCHI:
+            return sw(EVSW_ITEM_OMOCHI) == NON;
+        case OBJ_OHASHI:
+            return sw(EVSW_ITEM_OHASHI) == NON;
         case OBJ_TV_ZOOM:
             if (sw(EVSW_ITEM_VIDEOTAPE) != SET) hide();
             return true;
-        case OBJ_KINOBOU: return sw(EVSW_ITEM_KINOBOU) == NON;
-        case OBJ_HIMO: return sw(EVSW_ITEM_HIMO) == NON;
+        case OBJ_KINOBOU:
+            return sw(EVSW_ITEM_KINOBOU) == NON;
+        case OBJ_HIMO:
+            return sw(EVSW_ITEM_HIMO) == NON;
         case OBJ_TETSUGOUSHI_ZOOM:
             if (sw(EVSW_ITEM_TETUGOUSHI) != NON) background("map_14_02");
             return true;
@@ -205,25 +257,33 @@ bool EscapeObjManager::checkSetEventAndInit() {
         case OBJ_HASHIGO:
             if (sw(EVSW_ITEM_HASHIGO) != SET) hide();
             return true;
-        case OBJ_TETSUGOUSHI_B: return sw(EVSW_ITEM_TETUGOUSHI2) == NON;
+        case OBJ_TETSUGOUSHI_B:
+            return sw(EVSW_ITEM_TETUGOUSHI2) == NON;
         case OBJ_TSUKUE:
             if (sw(EVSW_ITEM_DESK_FOOT) != NON) setSprite("Images/map_15_05");
             return true;
         case OBJ_JYAGUCHI_B:
             if (sw(EVSW_ITEM_JYAGUCHI) != NON) hide();
             return true;
-        case OBJ_JYAGUCHI_B_ZOOM: return sw(EVSW_ITEM_JYAGUCHI) == NON;
+        case OBJ_JYAGUCHI_B_ZOOM:
+            return sw(EVSW_ITEM_JYAGUCHI) == NON;
         case OBJ_GIMIC16_ZOOM:
             if (sw(EVSW_ITEM_NANKIN_KAGI) == NON) hide();
             return true;
         case OBJ_GIMIC_BAR_ZOOM:
-            if (sw(EVSW_ITEM_VIDEOTAPE) != NON) setSprite("Images/map_18_02");
-            else if (sw(EVSW_GIMIC_POWER_ON) == ON) setSprite("Images/map_18_03");
-            else hide();
+            if (sw(EVSW_ITEM_VIDEOTAPE) != NON)
+                setSprite("Images/map_18_02");
+            else if (sw(EVSW_GIMIC_POWER_ON) == ON)
+                setSprite("Images/map_18_03");
+            else
+                hide();
             return true;
-        case OBJ_ANA: return sw(EVSW_ITEM_TATAMI_KAGI) != SET;
-        case OBJ_SYOKUJI_ZOOM: return sw(EVSW_LANCH_TIME) == ON && sw(EVSW_ITEM_SYOKUJI) == NON;
-        case OBJ_ENPITSU: return sw(EVSW_ITEM_ENPITSU) == NON;
+        case OBJ_ANA:
+            return sw(EVSW_ITEM_TATAMI_KAGI) != SET;
+        case OBJ_SYOKUJI_ZOOM:
+            return sw(EVSW_LANCH_TIME) == ON && sw(EVSW_ITEM_SYOKUJI) == NON;
+        case OBJ_ENPITSU:
+            return sw(EVSW_ITEM_ENPITSU) == NON;
         case OBJ_ENDING:
             hide();
             queue(endingScript());
@@ -236,7 +296,8 @@ bool EscapeObjManager::checkSetEventAndInit() {
                 queue(openingScript());
             }
             return false;
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -246,7 +307,8 @@ void EscapeObjManager::clickEscapeObj() {
     if (!touchEnable) return;
     GameSceneManager* gsm = scene();
     if (!gsm) {
-        log::error("EscapeObjManager: no GameSceneManager on \"GameMain\"; tap on " + objIdName(_objId) + " ignored");
+        log::error("EscapeObjManager: no GameSceneManager on \"GameMain\"; tap on " + objIdName(_objId) +
+                   " ignored");
         return;
     }
     if (gsm->_gameLock > 0) return;
@@ -263,8 +325,10 @@ void EscapeObjManager::clickEscapeObj() {
         case OBJ_GIMIC4_4:
         case OBJ_GIMIC4_HIKIDASHI:
         case OBJ_NANKINBOX_ZOOM:
-        case OBJ_GIMIC16_ZOOM: return;
-        default: break;
+        case OBJ_GIMIC16_ZOOM:
+            return;
+        default:
+            break;
     }
     respond();
 }
@@ -304,15 +368,16 @@ void EscapeObjManager::playReward(std::function<void()> changeLook, int rewardSw
     GameObject* self = gameObject();
     Engine::get().timers().delay(self, kRewardFlashAfter, [this, self, changeLook, rewardSwitch, rewardItem] {
         if (GameSceneManager* g = scene()) g->itemSetEffect();
-        Engine::get().timers().delay(self, kRewardOpenAfter, [this, self, changeLook, rewardSwitch, rewardItem] {
-            if (GameSceneManager* g = scene()) g->playSound("open");
-            changeLook();
-            Engine::get().timers().delay(self, kRewardItemAfter, [this, rewardSwitch, rewardItem] {
-                if (GameManager* gm = GameManager::Instance()) gm->SetEvSwitch(rewardSwitch, GET);
-                if (ItemController* ic = inventory()) ic->getItem(rewardItem);
-                if (GameSceneManager* g = scene()) g->unLock();
+        Engine::get().timers().delay(
+            self, kRewardOpenAfter, [this, self, changeLook, rewardSwitch, rewardItem] {
+                if (GameSceneManager* g = scene()) g->playSound("open");
+                changeLook();
+                Engine::get().timers().delay(self, kRewardItemAfter, [this, rewardSwitch, rewardItem] {
+                    if (GameManager* gm = GameManager::Instance()) gm->SetEvSwitch(rewardSwitch, GET);
+                    if (ItemController* ic = inventory()) ic->getItem(rewardItem);
+                    if (GameSceneManager* g = scene()) g->unLock();
+                });
             });
-        });
     });
 }
 

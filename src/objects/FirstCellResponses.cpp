@@ -40,8 +40,8 @@ struct PickUp {
 
 // Things that are simply picked up and gone: the item first, then its switch.
 const PickUp kPickUps[] = {
-    {E::OBJ_OMOCHI, ITEM_OMOCHI, EVSW_ITEM_OMOCHI},   {E::OBJ_OHASHI, ITEM_OHASHI, EVSW_ITEM_OHASHI},
-    {E::OBJ_KINOBOU, ITEM_KINOBOU, EVSW_ITEM_KINOBOU}, {E::OBJ_HIMO, ITEM_HIMO, EVSW_ITEM_HIMO},
+    {E::OBJ_OMOCHI, ITEM_OMOCHI, EVSW_ITEM_OMOCHI},         {E::OBJ_OHASHI, ITEM_OHASHI, EVSW_ITEM_OHASHI},
+    {E::OBJ_KINOBOU, ITEM_KINOBOU, EVSW_ITEM_KINOBOU},      {E::OBJ_HIMO, ITEM_HIMO, EVSW_ITEM_HIMO},
     {E::OBJ_SYOKUJI_ZOOM, ITEM_SYOKUJI, EVSW_ITEM_SYOKUJI},
 };
 
@@ -162,7 +162,8 @@ bool EscapeObjManager::respondFirstCell() {
             if (item == ITEM_HOUKI_HIMO_OMOCHI) {
                 successEffect();
                 queue({Ev::wait(0.8f), Ev::withInt(Ev::EVENT_REMOVEITEM, ITEM_HOUKI_HIMO_OMOCHI),
-                       Ev::eventSwitch(EVSW_ITEM_HOUKI_HIMO_OMOCHI, SET), Ev::eventSwitch(EVSW_ITEM_KAGIZUME, GET),
+                       Ev::eventSwitch(EVSW_ITEM_HOUKI_HIMO_OMOCHI, SET),
+                       Ev::eventSwitch(EVSW_ITEM_KAGIZUME, GET),
                        Ev::withInt(Ev::EVENT_GETITEM, ITEM_KAGIZUME)});
                 destroySelf();
             } else if (item == ITEM_HOUKI_HIMO) {
@@ -175,9 +176,12 @@ bool EscapeObjManager::respondFirstCell() {
             return true;
         }
 
-        case OBJ_JYAGUCHI_ZOOM: rollFirstCellFaucet(); return true;
+        case OBJ_JYAGUCHI_ZOOM:
+            rollFirstCellFaucet();
+            return true;
 
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -23,9 +23,9 @@ const Way kWays[] = {
     {E::OBJ_GIMIC16, AREA_GIMIC_16BUTTON, false},
     {E::OBJ_GIMIC_BAR, AREA_GIMIC_COLORBAR, false},
     {E::OBJ_NANKINBOX, AREA_NANKINBOX, false},
-    {E::OBJ_ANA_B, AREA_A_WINDOWSIDE, true},     // back up through the hole into the first cell
+    {E::OBJ_ANA_B, AREA_A_WINDOWSIDE, true},  // back up through the hole into the first cell
     {E::OBJ_GOMIHAKO, AREA_GOMIHAKO, false},
-    {E::OBJ_SOTOMADO, AREA_A_DOORSIDE, true},    // back in through the first cell's window
+    {E::OBJ_SOTOMADO, AREA_A_DOORSIDE, true},  // back in through the first cell's window
 };
 
 // Five counted rolls loosen the handle; the tap after them takes it off.
@@ -60,7 +60,9 @@ bool EscapeObjManager::respondNeighbourCell() {
             setSwitch(EVSW_ITEM_DESK_FOOT, GET);
             return true;
 
-        case OBJ_JYAGUCHI_B_ZOOM: rollNeighbourCellFaucet(); return true;
+        case OBJ_JYAGUCHI_B_ZOOM:
+            rollNeighbourCellFaucet();
+            return true;
 
         case OBJ_GIMIC_BAR_ZOOM:
             // Powered once for good; after that the bars take the taps.
@@ -73,7 +75,9 @@ bool EscapeObjManager::respondNeighbourCell() {
             if (ItemController* ic = inventory()) ic->unSelecting();
             return true;
 
-        case OBJ_NANKIN_JYOU: openPadlockBox(); return true;
+        case OBJ_NANKIN_JYOU:
+            openPadlockBox();
+            return true;
 
         case OBJ_TETSUGOUSHI_B:
             if (selected() != ITEM_DRIVER) return true;
@@ -98,7 +102,8 @@ bool EscapeObjManager::respondNeighbourCell() {
             }
             return true;
 
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -147,8 +152,10 @@ void EscapeObjManager::openPadlockBox() {
     Engine::get().timers().delay(gsm->gameObject(), kRopeAfter, [main, panel] {
         if (GameManager* gm = GameManager::Instance()) gm->SetEvSwitch(EVSW_ITEM_ROPE, GET);
         GameSceneManager* g = main ? main->getComponent<GameSceneManager>() : nullptr;
-        if (ItemController* ic = panel ? panel->getComponent<ItemController>() : nullptr) ic->getItem(ITEM_ROPE);
-        else if (g) g->getItem(ITEM_ROPE);
+        if (ItemController* ic = panel ? panel->getComponent<ItemController>() : nullptr)
+            ic->getItem(ITEM_ROPE);
+        else if (g)
+            g->getItem(ITEM_ROPE);
         if (g) g->unLock();
     });
 }

@@ -47,13 +47,17 @@ void EscapeObjManager::take(ITEM_NO item) {
 }
 
 void EscapeObjManager::useUp(ITEM_NO item) {
-    if (ItemController* ic = inventory()) ic->removeItem(item);
-    else if (GameSceneManager* gsm = scene()) gsm->removeItem(item);  // says why it cannot
+    if (ItemController* ic = inventory())
+        ic->removeItem(item);
+    else if (GameSceneManager* gsm = scene())
+        gsm->removeItem(item);  // says why it cannot
 }
 
 void EscapeObjManager::setSwitch(int sw, int value) {
-    if (GameManager* gm = progress()) gm->SetEvSwitch(sw, value);
-    else log::error("EscapeObjManager: no progress record; " + eventSwitchName(sw) + " not set");
+    if (GameManager* gm = progress())
+        gm->SetEvSwitch(sw, value);
+    else
+        log::error("EscapeObjManager: no progress record; " + eventSwitchName(sw) + " not set");
 }
 
 void EscapeObjManager::play(const std::string& sound) {
@@ -81,8 +85,10 @@ void EscapeObjManager::goDeepTo(AREA_NO area) { createTranFadeDeep(area); }
 bool EscapeObjManager::leadAway(std::span<const Way> ways) {
     for (const Way& w : ways)
         if (w.obj == _objId) {
-            if (w.deep) goDeepTo(w.to);
-            else goTo(w.to);
+            if (w.deep)
+                goDeepTo(w.to);
+            else
+                goTo(w.to);
             return true;
         }
     return false;
@@ -109,7 +115,8 @@ void EscapeObjManager::startRoll() {
     }
     // Nothing would ever end this roll, and the handle would stay stuck for
     // the visit: say so, and count the roll as over at once.
-    log::error("EscapeObjManager: " + objIdName(_objId) + " cannot play " + kRollState + "; the roll ends at once");
+    log::error("EscapeObjManager: " + objIdName(_objId) + " cannot play " + kRollState +
+               "; the roll ends at once");
     eventSwitch2 = 0;
 }
 

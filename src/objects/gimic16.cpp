@@ -26,7 +26,9 @@ void gimic16::methods(Methods& m) {
     m.add("pushGimic16", [this](const CallArg&) { pushGimic16(); });
 }
 
-GameSceneManager* gimic16::scene() const { return gameMain ? gameMain->getComponent<GameSceneManager>() : nullptr; }
+GameSceneManager* gimic16::scene() const {
+    return gameMain ? gameMain->getComponent<GameSceneManager>() : nullptr;
+}
 
 void gimic16::Start() {
     World* world = World::current();
@@ -45,9 +47,12 @@ void gimic16::pushGimic16() {
     // Marked lamps count up when lit, unmarked ones count against the pattern.
     int step = hitFlg ? 1 : -1;
     gsm->_eventCounter += nowRampOn ? step : -step;
-    EscapeObjManager* controller = gimic16controller ? gimic16controller->getComponent<EscapeObjManager>() : nullptr;
-    if (controller) controller->clearCheckGimic16();
-    else log::error("gimic16 on \"" + gameObject()->name() + "\": no controller to check the lamps");
+    EscapeObjManager* controller =
+        gimic16controller ? gimic16controller->getComponent<EscapeObjManager>() : nullptr;
+    if (controller)
+        controller->clearCheckGimic16();
+    else
+        log::error("gimic16 on \"" + gameObject()->name() + "\": no controller to check the lamps");
 }
 
 }  // namespace kel

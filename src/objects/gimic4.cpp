@@ -15,11 +15,16 @@ namespace {
 // The look of a pole holding an item; empty for an item no pole takes.
 const char* poleSprite(ITEM_NO item) {
     switch (item) {
-        case ITEM_TSUMAYOUJI: return "Images/map_16_05";
-        case ITEM_ENPITSU: return "Images/map_16_06";
-        case ITEM_OHASHI: return "Images/map_16_04";
-        case ITEM_DESK_FOOT: return "Images/map_16_03";
-        default: return "";
+        case ITEM_TSUMAYOUJI:
+            return "Images/map_16_05";
+        case ITEM_ENPITSU:
+            return "Images/map_16_06";
+        case ITEM_OHASHI:
+            return "Images/map_16_04";
+        case ITEM_DESK_FOOT:
+            return "Images/map_16_03";
+        default:
+            return "";
     }
 }
 
@@ -37,9 +42,13 @@ void gimic4::methods(Methods& m) {
     m.add("pushGimic4", [this](const CallArg& a) { pushGimic4(a.asBool(false)); });
 }
 
-GameSceneManager* gimic4::scene() const { return gameMain ? gameMain->getComponent<GameSceneManager>() : nullptr; }
+GameSceneManager* gimic4::scene() const {
+    return gameMain ? gameMain->getComponent<GameSceneManager>() : nullptr;
+}
 
-ItemController* gimic4::inventory() const { return itemPanel ? itemPanel->getComponent<ItemController>() : nullptr; }
+ItemController* gimic4::inventory() const {
+    return itemPanel ? itemPanel->getComponent<ItemController>() : nullptr;
+}
 
 void gimic4::Start() {
     World* world = World::current();
@@ -85,9 +94,12 @@ void gimic4::pushGimic4(bool drop) {
     }
     nowNo = item;
     if (nowNo == okNo) gsm->_eventCounter += 1;
-    EscapeObjManager* controller = gimic4controller ? gimic4controller->getComponent<EscapeObjManager>() : nullptr;
-    if (controller) controller->clearCheckGimic4();
-    else log::error("gimic4 on \"" + gameObject()->name() + "\": no controller to check the poles");
+    EscapeObjManager* controller =
+        gimic4controller ? gimic4controller->getComponent<EscapeObjManager>() : nullptr;
+    if (controller)
+        controller->clearCheckGimic4();
+    else
+        log::error("gimic4 on \"" + gameObject()->name() + "\": no controller to check the poles");
 }
 
 }  // namespace kel

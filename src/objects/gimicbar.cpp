@@ -30,16 +30,24 @@ void gimicbar::methods(Methods& m) {
 
 Color gimicbar::getBarColor(BARCOLOR c) {
     switch (c) {
-        case PURPLE: return {0.72f, 0.7f, 0.86f, 1};
-        case DEEPPURPLE: return {0.63f, 0.2f, 0.52f, 1};
-        case PINK: return {0.87f, 0.48f, 0.73f, 1};
-        case BLUE: return {0.47f, 0.65f, 0.85f, 1};
-        case RED: return {1.0f, 0.3f, 0.3f, 1};
-        default: return {0, 0, 0, 1};
+        case PURPLE:
+            return {0.72f, 0.7f, 0.86f, 1};
+        case DEEPPURPLE:
+            return {0.63f, 0.2f, 0.52f, 1};
+        case PINK:
+            return {0.87f, 0.48f, 0.73f, 1};
+        case BLUE:
+            return {0.47f, 0.65f, 0.85f, 1};
+        case RED:
+            return {1.0f, 0.3f, 0.3f, 1};
+        default:
+            return {0, 0, 0, 1};
     }
 }
 
-GameSceneManager* gimicbar::scene() const { return gameMain ? gameMain->getComponent<GameSceneManager>() : nullptr; }
+GameSceneManager* gimicbar::scene() const {
+    return gameMain ? gameMain->getComponent<GameSceneManager>() : nullptr;
+}
 
 void gimicbar::tintLamp(BARCOLOR c) {
     SpriteRenderer* sr = gimicBarRamp ? gimicBarRamp->getComponent<SpriteRenderer>() : nullptr;
@@ -55,7 +63,8 @@ void gimicbar::Start() {
     gameMain = ObjRef(world ? world->find("GameMain") : nullptr);
     itemPanel = ObjRef(world ? world->find("ItemPanel") : nullptr);
     if (hitBarColor < PURPLE || hitBarColor >= MAX)
-        log::error("gimicbar on \"" + gameObject()->name() + "\": hitBarColor " + std::to_string(int(hitBarColor)) +
+        log::error("gimicbar on \"" + gameObject()->name() + "\": hitBarColor " +
+                   std::to_string(int(hitBarColor)) +
                    " is no colour a bar can show; this bar can never count");
     if (!gimicBarRamp) log::error("gimicbar on \"" + gameObject()->name() + "\": no lamp to tint");
 
@@ -81,9 +90,12 @@ void gimicbar::pushGimicBar() {
     nowColor = nowColor == RED ? PURPLE : static_cast<BARCOLOR>(nowColor + 1);
     tintLamp(nowColor);
     if (nowColor == hitBarColor) gsm->_eventCounter += 1;
-    EscapeObjManager* controller = gimicBarController ? gimicBarController->getComponent<EscapeObjManager>() : nullptr;
-    if (controller) controller->clearCheckGimicBar();
-    else log::error("gimicbar on \"" + gameObject()->name() + "\": no controller to check the bars");
+    EscapeObjManager* controller =
+        gimicBarController ? gimicBarController->getComponent<EscapeObjManager>() : nullptr;
+    if (controller)
+        controller->clearCheckGimicBar();
+    else
+        log::error("gimicbar on \"" + gameObject()->name() + "\": no controller to check the bars");
     tintBar(kBarPressed);
 }
 

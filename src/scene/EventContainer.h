@@ -36,7 +36,7 @@ struct EventContainer {
     float evFloat = 0;     // wait seconds
     std::string evString;  // message, sound name or background name
     std::string evString2;
-    Vec2 evPoint{0, 0};    // where a zoom starts, in the view's local units
+    Vec2 evPoint{0, 0};  // where a zoom starts, in the view's local units
 
     // Shorthands for script builders; each fills only what its kind reads.
     static EventContainer make(EVENT_ID id) {

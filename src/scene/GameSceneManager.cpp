@@ -193,7 +193,8 @@ void GameSceneManager::runEventPlayer() {
 void GameSceneManager::playEvent(const EventContainer& ev) {
     using E = EventContainer;
     switch (ev.evID) {
-        case E::EVENT_NON: break;
+        case E::EVENT_NON:
+            break;
         case E::EVENT_WAIT: {
             show(touchBlocker, true);
             _eventPlaying += 1;
@@ -206,28 +207,57 @@ void GameSceneManager::playEvent(const EventContainer& ev) {
         }
         case E::EVENT_MESSAGE: {
             TextController* tc = textPanel ? textPanel->getComponent<TextController>() : nullptr;
-            if (tc) tc->showMessage(ev.evString);
-            else log::error("GameSceneManager: no message bar; message \"" + ev.evString + "\" dropped");
+            if (tc)
+                tc->showMessage(ev.evString);
+            else
+                log::error("GameSceneManager: no message bar; message \"" + ev.evString + "\" dropped");
             break;
         }
-        case E::EVENT_AREATRAN: transitionArea(ev.evInt); break;
-        case E::EVENT_AREATRAN_FADE: transitionAreaFade(ev.evInt); break;
-        case E::EVENT_AREATRAN_ZOOM: transitionAreaZoom(ev.evInt, ev.evPoint); break;
-        case E::EVENT_PLAYSOUND: playSound(ev.evString); break;
-        case E::EVENT_GETITEM: getItem(ev.evInt); break;
-        case E::EVENT_REMOVEITEM: removeItem(ev.evInt); break;
-        case E::EVENT_UNLOCK: unLock(); break;
-        case E::EVENT_CHANGE_BG: changeBg(ev.evString); break;
-        case E::EVENT_AREATRAN_FADE_DEEP: transitionAreaFadeDeep(ev.evInt); break;
-        case E::EVENT_FLASH: flash(); break;
+        case E::EVENT_AREATRAN:
+            transitionArea(ev.evInt);
+            break;
+        case E::EVENT_AREATRAN_FADE:
+            transitionAreaFade(ev.evInt);
+            break;
+        case E::EVENT_AREATRAN_ZOOM:
+            transitionAreaZoom(ev.evInt, ev.evPoint);
+            break;
+        case E::EVENT_PLAYSOUND:
+            playSound(ev.evString);
+            break;
+        case E::EVENT_GETITEM:
+            getItem(ev.evInt);
+            break;
+        case E::EVENT_REMOVEITEM:
+            removeItem(ev.evInt);
+            break;
+        case E::EVENT_UNLOCK:
+            unLock();
+            break;
+        case E::EVENT_CHANGE_BG:
+            changeBg(ev.evString);
+            break;
+        case E::EVENT_AREATRAN_FADE_DEEP:
+            transitionAreaFadeDeep(ev.evInt);
+            break;
+        case E::EVENT_FLASH:
+            flash();
+            break;
         case E::EVENT_EVENTSWITH:
             if (GameManager* gm = GameManager::Instance()) gm->SetEvSwitch(ev.evInt, ev.evInt2);
             break;
-        case E::EVENT_ENDING: startEnding(); break;
-        case E::EVENT_TYUTRIAL: startTutorial(); break;
-        case E::EVENT_ENDING_BEFORE: hideEndingButtons(); break;
+        case E::EVENT_ENDING:
+            startEnding();
+            break;
+        case E::EVENT_TYUTRIAL:
+            startTutorial();
+            break;
+        case E::EVENT_ENDING_BEFORE:
+            hideEndingButtons();
+            break;
         default:
-            log::error("GameSceneManager: event step of unknown kind " + std::to_string(int(ev.evID)) + " skipped");
+            log::error("GameSceneManager: event step of unknown kind " + std::to_string(int(ev.evID)) +
+                       " skipped");
             break;
     }
 }
@@ -293,8 +323,10 @@ void GameSceneManager::pollRewards() {
 
 void GameSceneManager::playSound(const std::string& str) {
     std::string path = "Sounds/" + str;
-    if (AudioSource* src = gameObject()->getComponent<AudioSource>()) src->playOneShot(path);
-    else Engine::get().audio().play(path);
+    if (AudioSource* src = gameObject()->getComponent<AudioSource>())
+        src->playOneShot(path);
+    else
+        Engine::get().audio().play(path);
 }
 
 void GameSceneManager::flash() {
@@ -315,13 +347,17 @@ ItemController* GameSceneManager::itemController() const {
 bool GameSceneManager::messageShown() const { return textPanel && textPanel->activeSelf(); }
 
 void GameSceneManager::getItem(int itemNo) {
-    if (ItemController* ic = itemController()) ic->getItem(static_cast<ITEM_NO>(itemNo));
-    else log::error("GameSceneManager: no inventory; item " + std::to_string(itemNo) + " not given");
+    if (ItemController* ic = itemController())
+        ic->getItem(static_cast<ITEM_NO>(itemNo));
+    else
+        log::error("GameSceneManager: no inventory; item " + std::to_string(itemNo) + " not given");
 }
 
 void GameSceneManager::removeItem(int itemNo) {
-    if (ItemController* ic = itemController()) ic->removeItem(static_cast<ITEM_NO>(itemNo));
-    else log::error("GameSceneManager: no inventory; item " + std::to_string(itemNo) + " not removed");
+    if (ItemController* ic = itemController())
+        ic->removeItem(static_cast<ITEM_NO>(itemNo));
+    else
+        log::error("GameSceneManager: no inventory; item " + std::to_string(itemNo) + " not removed");
 }
 
 void GameSceneManager::startTutorial() {
@@ -337,8 +373,10 @@ void GameSceneManager::startTutorial() {
         return;
     }
     panel->setActive(true);
-    if (TweenPtr t = fadeGroup(panel, 1.0f, kTutorialFade)) t->onComplete(release);
-    else Engine::get().timers().delay(gameObject(), kTutorialFade, release);
+    if (TweenPtr t = fadeGroup(panel, 1.0f, kTutorialFade))
+        t->onComplete(release);
+    else
+        Engine::get().timers().delay(gameObject(), kTutorialFade, release);
 }
 
 void GameSceneManager::pushTyutrialPanel() {
@@ -351,8 +389,10 @@ void GameSceneManager::pushTyutrialPanel() {
         if (me) unLock();
         if (ref) Engine::get().world().destroy(ref.get());
     };
-    if (TweenPtr t = fadeGroup(panel, 0.0f, kTutorialFade)) t->onComplete(gone);
-    else gone();
+    if (TweenPtr t = fadeGroup(panel, 0.0f, kTutorialFade))
+        t->onComplete(gone);
+    else
+        gone();
 }
 
 void GameSceneManager::startEnding() {
@@ -391,8 +431,10 @@ void GameSceneManager::changeBg(const std::string& bgfileName) { changeBgPath("I
 
 void GameSceneManager::changeBgPath(const std::string& path) {
     SpriteRenderer* sr = backGounrdImageObj ? backGounrdImageObj->getComponent<SpriteRenderer>() : nullptr;
-    if (sr) sr->sprite = path;
-    else log::error("GameSceneManager: no background sprite to show " + path);
+    if (sr)
+        sr->sprite = path;
+    else
+        log::error("GameSceneManager: no background sprite to show " + path);
 }
 
 void GameSceneManager::setEventObject() {
@@ -432,7 +474,9 @@ void GameSceneManager::transitionArea(int areaNo) {
 
 void GameSceneManager::transitionAreaFade(int areaNo) { fadeTransition(areaNo, kFadeCover, 0, true); }
 
-void GameSceneManager::transitionAreaFadeDeep(int areaNo) { fadeTransition(areaNo, kDeepCover, kDeepHold, false); }
+void GameSceneManager::transitionAreaFadeDeep(int areaNo) {
+    fadeTransition(areaNo, kDeepCover, kDeepHold, false);
+}
 
 void GameSceneManager::fadeTransition(int areaNo, float coverTime, float holdTime, bool interstitial) {
     beginTransition(areaNo);
@@ -565,7 +609,8 @@ void GameSceneManager::testItemBox1() {
     ItemController* ic = itemController();
     if (!ic) return;
     ic->removeAllItem();
-    for (ITEM_NO it : {ITEM_DRIVER, ITEM_TATAMI_KAGI, ITEM_ZOUKIN_WET, ITEM_NANKIN_KAGI, ITEM_HASHIGO}) ic->addItem(it);
+    for (ITEM_NO it : {ITEM_DRIVER, ITEM_TATAMI_KAGI, ITEM_ZOUKIN_WET, ITEM_NANKIN_KAGI, ITEM_HASHIGO})
+        ic->addItem(it);
     ic->refreshItemController();
 }
 

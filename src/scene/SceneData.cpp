@@ -13,8 +13,8 @@ std::string areaBackgroundPath(int area) {
 const std::vector<std::string>& areaTemplates(int area) {
     static const std::map<int, std::vector<std::string>> sets = {
         {AREA_A_WINDOWSIDE,
-         {"openingObj", "futonPf", "houkiPf", "jyaguchiPf", "goSenmenA_Pf", "shokujiPf", "tanaPf", "tetsugoushiPf",
-          "toirePf", "tvPf", "zoukinPf", "tatamiPf", "anaPf"}},
+         {"openingObj", "futonPf", "houkiPf", "jyaguchiPf", "goSenmenA_Pf", "shokujiPf", "tanaPf",
+          "tetsugoushiPf", "toirePf", "tvPf", "zoukinPf", "tatamiPf", "anaPf"}},
         {AREA_A_DOORSIDE, {"shokujiguchiPf", "notePf", "yogorePf"}},
         {AREA_GOMIHAKO, {"tumaPf"}},
         {AREA_YOGOREKABE, {"yogoreZoomPf"}},
@@ -45,31 +45,56 @@ const std::vector<std::string>& areaTemplates(int area) {
 
 int moveDownTarget(int area) {
     switch (area) {
-        case AREA_A_TUTRIALROOM: return AREA_A_WINDOWSIDE;
-        case AREA_A_WINDOWSIDE: return AREA_A_DOORSIDE;
-        case AREA_A_DOORSIDE: return AREA_A_WINDOWSIDE;
-        case AREA_GOMIHAKO: return AREA_B_DOORSIDE;
-        case AREA_YOGOREKABE: return AREA_A_DOORSIDE;
-        case AREA_SYOKUJIMADO: return AREA_A_DOORSIDE;
-        case AREA_DESK: return AREA_A_WINDOWSIDE;
-        case AREA_NOTE: return AREA_A_DOORSIDE;
-        case AREA_TV: return AREA_A_WINDOWSIDE;
-        case AREA_HUTON: return AREA_A_WINDOWSIDE;
-        case AREA_SENMENDAI_A: return AREA_A_WINDOWSIDE;
-        case AREA_TOIRE: return AREA_A_WINDOWSIDE;
-        case AREA_TOIRE_TANK: return AREA_TOIRE;
-        case AREA_TANA: return AREA_A_WINDOWSIDE;
-        case AREA_WINDOW: return AREA_A_WINDOWSIDE;
-        case AREA_B_WINDOWSIDE: return AREA_B_DOORSIDE;
-        case AREA_GIMIC_4POLL: return AREA_B_WINDOWSIDE;
-        case AREA_GIMIC_16BUTTON: return AREA_B_WINDOWSIDE;
-        case AREA_GIMIC_COLORBAR: return AREA_B_WINDOWSIDE;
-        case AREA_NANKINBOX: return AREA_B_WINDOWSIDE;
-        case AREA_GARDEN_WALLSIDE: return AREA_GARDEN_BILLSIDE;
-        case AREA_GARDEN_BILLSIDE: return AREA_GARDEN_WALLSIDE;
-        case AREA_B_DOORSIDE: return AREA_B_WINDOWSIDE;
-        case AREA_SENMENDAI_B: return AREA_B_WINDOWSIDE;
-        default: return AREA_A_TUTRIALROOM;  // the ending view, and anything unknown
+        case AREA_A_TUTRIALROOM:
+            return AREA_A_WINDOWSIDE;
+        case AREA_A_WINDOWSIDE:
+            return AREA_A_DOORSIDE;
+        case AREA_A_DOORSIDE:
+            return AREA_A_WINDOWSIDE;
+        case AREA_GOMIHAKO:
+            return AREA_B_DOORSIDE;
+        case AREA_YOGOREKABE:
+            return AREA_A_DOORSIDE;
+        case AREA_SYOKUJIMADO:
+            return AREA_A_DOORSIDE;
+        case AREA_DESK:
+            return AREA_A_WINDOWSIDE;
+        case AREA_NOTE:
+            return AREA_A_DOORSIDE;
+        case AREA_TV:
+            return AREA_A_WINDOWSIDE;
+        case AREA_HUTON:
+            return AREA_A_WINDOWSIDE;
+        case AREA_SENMENDAI_A:
+            return AREA_A_WINDOWSIDE;
+        case AREA_TOIRE:
+            return AREA_A_WINDOWSIDE;
+        case AREA_TOIRE_TANK:
+            return AREA_TOIRE;
+        case AREA_TANA:
+            return AREA_A_WINDOWSIDE;
+        case AREA_WINDOW:
+            return AREA_A_WINDOWSIDE;
+        case AREA_B_WINDOWSIDE:
+            return AREA_B_DOORSIDE;
+        case AREA_GIMIC_4POLL:
+            return AREA_B_WINDOWSIDE;
+        case AREA_GIMIC_16BUTTON:
+            return AREA_B_WINDOWSIDE;
+        case AREA_GIMIC_COLORBAR:
+            return AREA_B_WINDOWSIDE;
+        case AREA_NANKINBOX:
+            return AREA_B_WINDOWSIDE;
+        case AREA_GARDEN_WALLSIDE:
+            return AREA_GARDEN_BILLSIDE;
+        case AREA_GARDEN_BILLSIDE:
+            return AREA_GARDEN_WALLSIDE;
+        case AREA_B_DOORSIDE:
+            return AREA_B_WINDOWSIDE;
+        case AREA_SENMENDAI_B:
+            return AREA_B_WINDOWSIDE;
+        default:
+            return AREA_A_TUTRIALROOM;  // the ending view, and anything unknown
     }
 }
 
@@ -84,7 +109,10 @@ const std::vector<HintRow>& hintTable() {
         {EVSW_ITEM_OMOCHI, 0, -1, {"食事の中になにか\n使えそうなものはないか"}},
         {EVSW_CHECK_KAGITUME, 0, -1, {"食事の窓から廊下が覗けるな"}},
         {EVSW_ITEM_HOUKI_HIMO, 0, -1, {"廊下に落ちているものを拾おう", "ホウキと道具を組み合わせよう"}},
-        {EVSW_ITEM_HOUKI_HIMO_OMOCHI, 0, -1, {"廊下に落ちているものを拾おう", "ヒモの先に粘着力のあるものを"}},
+        {EVSW_ITEM_HOUKI_HIMO_OMOCHI,
+         0,
+         -1,
+         {"廊下に落ちているものを拾おう", "ヒモの先に粘着力のあるものを"}},
         {EVSW_ITEM_KAGIZUME, 0, -1, {"おもち付きヒモで\n廊下に落ちているものを拾おう"}},
         {EVSW_ITEM_TATAMI_KAGI, 0, -1, {"拾った針を使うため\n道具を組み合わせてみよう"}},
         {EVSW_ITEM_TATAMI_KAGI, 1, -1, {"畳カギを作り上げた\nこれで畳をひっくり返せる"}},
@@ -96,14 +124,25 @@ const std::vector<HintRow>& hintTable() {
         {EVSW_ITEM_ENPITSU, 0, -1, {"隣の独房の床を\nしっかり探してみよう"}},
         {EVSW_ITEM_DESK_FOOT, 0, -1, {"隣の独房の\n机を調べてみよう"}},
         {EVSW_ITEM_OHASHI, 0, -1, {"食事の中に\nまだ使えるものがありそうだ"}},
-        {EVSW_ITEM_DRIVER, 0, -1,
-         {"隣の独房の右にある\n棚の仕掛けを解く", "汚れを拭いた壁に書かれていた\n図形通りに道具を設置しよう"}},
-        {EVSW_GIMIC_POWER_ON, 0, -1, {"隣の独房の床にある\n左側の仕掛けを解く", "ドライバーで\n電源をいれることができそうだ"}},
-        {EVSW_ITEM_VIDEOTAPE, 0, -1,
+        {EVSW_ITEM_DRIVER,
+         0,
+         -1,
+         {"隣の独房の右にある\n棚の仕掛けを解く",
+          "汚れを拭いた壁に書かれていた\n図形通りに道具を設置しよう"}},
+        {EVSW_GIMIC_POWER_ON,
+         0,
+         -1,
+         {"隣の独房の床にある\n左側の仕掛けを解く", "ドライバーで\n電源をいれることができそうだ"}},
+        {EVSW_ITEM_VIDEOTAPE,
+         0,
+         -1,
          {"隣の独房の床にある\n左側の仕掛けを解く", "ボタンを押し、本棚の本と\n同じ色の並びに合わせる"}},
         {EVSW_ITEM_VIDEOTAPE, 1, -1, {"ビデオテープを再生してみよう"}},
-        {EVSW_ITEM_NANKIN_KAGI, 0, -1,
-         {"隣の独房の床にある\n正面奥の仕掛けを解く", "ビデオの画面とノートの図形を\n両方合わせて入力しよう"}},
+        {EVSW_ITEM_NANKIN_KAGI,
+         0,
+         -1,
+         {"隣の独房の床にある\n正面奥の仕掛けを解く",
+          "ビデオの画面とノートの図形を\n両方合わせて入力しよう"}},
         {EVSW_ITEM_ROPE, 0, -1, {"カギで開けられる箱を探せ"}},
         {EVSW_ITEM_TETUGOUSHI, 0, -1, {"ドライバーを使い\n窓から脱出しよう"}},
         {EVSW_ITEM_TETUGOUSHI2, 0, -1, {"ドライバーを使い、外から\nもう１つの鉄格子も外そう"}},
@@ -130,16 +169,11 @@ std::vector<std::string> allHintTexts() {
 std::vector<EventContainer> openingScript() {
     using E = EventContainer;
     return {
-        E::wait(1.8f),
-        E::message("「ここがお前の部屋だ、入れ」"),
-        E::wait(0.2f),
-        E::sound("jailclose"),
-        E::wait(1.5f),
-        E::message("なんで俺がこんなことに"),
-        E::wait(0.5f),
-        E::message("こんな刑務所、脱出してやるぞ"),
-        E::wait(0.8f),
-        E::make(E::EVENT_TYUTRIAL),
+        E::wait(1.8f), E::message("「ここがお前の部屋だ、入れ」"),
+        E::wait(0.2f), E::sound("jailclose"),
+        E::wait(1.5f), E::message("なんで俺がこんなことに"),
+        E::wait(0.5f), E::message("こんな刑務所、脱出してやるぞ"),
+        E::wait(0.8f), E::make(E::EVENT_TYUTRIAL),
     };
 }
 
@@ -157,6 +191,8 @@ std::vector<std::string> scriptTexts(const std::vector<EventContainer>& script) 
 
 const char* const kRewardErrorText = "再生エラーが発生しました\n時間をおいて再度お試し下さい";
 
-std::string shareText(const std::string& downloadLink) { return "Kelvarro\n[iOS/Android] " + downloadLink + "\n"; }
+std::string shareText(const std::string& downloadLink) {
+    return "Kelvarro\n[iOS/Android] " + downloadLink + "\n";
+}
 
 }  // namespace kel

@@ -68,8 +68,10 @@ void TextController::showMessage(const std::string& str) {
             if (self) eventMode = 1;
         });
     };
-    if (TweenPtr t = fadeBar(blackBar, 1.0f, kFadeTime)) t->onComplete(ready);
-    else ready();
+    if (TweenPtr t = fadeBar(blackBar, 1.0f, kFadeTime))
+        t->onComplete(ready);
+    else
+        ready();
 }
 
 void TextController::pushTriget() {
@@ -86,8 +88,10 @@ void TextController::pushTriget() {
         }
         self->setActive(false);
     };
-    if (TweenPtr t = fadeBar(blackBar, 0.0f, kFadeTime)) t->onComplete(gone);
-    else gone();
+    if (TweenPtr t = fadeBar(blackBar, 0.0f, kFadeTime))
+        t->onComplete(gone);
+    else
+        gone();
 }
 
 }  // namespace kel

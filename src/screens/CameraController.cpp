@@ -11,7 +11,8 @@ namespace kel {
 
 float CameraController::fittedSize(float size, float aspect) {
     if (!(aspect > 0) || !std::isfinite(aspect)) {
-        log::error("CameraController: screen aspect " + std::to_string(aspect) + " is not usable; camera left as it is");
+        log::error("CameraController: screen aspect " + std::to_string(aspect) +
+                   " is not usable; camera left as it is");
         return size;
     }
     float required = size * kDesignAspect / aspect;

@@ -31,11 +31,14 @@ void FirstTextScript::setAlpha(float a) {
 }
 
 void FirstTextScript::Start() {
-    if (!text()) log::error("FirstTextScript on " + gameObject()->name() + ": no message Text; the screen stays empty");
+    if (!text())
+        log::error("FirstTextScript on " + gameObject()->name() +
+                   ": no message Text; the screen stays empty");
     if (Text* t = text()) t->color = Color{1, 1, 1, 0};
     auto seq = tween::sequence(gameObject());
     seq->appendInterval(kWaitBeforeText);
-    seq->append(tween::floatTo(gameObject(), [this] { return alpha(); }, [this](float a) { setAlpha(a); }, 1.0f, kFadeTime));
+    seq->append(tween::floatTo(
+        gameObject(), [this] { return alpha(); }, [this](float a) { setAlpha(a); }, 1.0f, kFadeTime));
     seq->appendInterval(kHoldAfterText);
     seq->onComplete([this] { firstLock = false; });
 }
@@ -44,7 +47,8 @@ void FirstTextScript::jumpMainScene() {
     if (firstLock) return;
     firstLock = true;
     auto seq = tween::sequence(gameObject());
-    seq->append(tween::floatTo(gameObject(), [this] { return alpha(); }, [this](float a) { setAlpha(a); }, 0.0f, kFadeTime));
+    seq->append(tween::floatTo(
+        gameObject(), [this] { return alpha(); }, [this](float a) { setAlpha(a); }, 0.0f, kFadeTime));
     seq->onComplete([] { Engine::get().fader().fadeToScene("GameScene", Color{0, 0, 0, 1}, 2.0f); });
 }
 

@@ -15,7 +15,9 @@ void PlayTouchPanel::methods(Methods& m) {
 
 void PlayTouchPanel::Awake() {
     et = gameObject()->getComponent<TapTrigger>();
-    if (!et) log::error("PlayTouchPanel on " + gameObject()->name() + ": no TapTrigger, so presses on the panel are not seen");
+    if (!et)
+        log::error("PlayTouchPanel on " + gameObject()->name() +
+                   ": no TapTrigger, so presses on the panel are not seen");
 }
 
 void PlayTouchPanel::touchDown() {

@@ -72,8 +72,10 @@ void TitleSceneController::methods(Methods& m) {
 
 void TitleSceneController::Start() {
     if (tutorialFlag() != 0) return;
-    if (Button* b = buttonOf(startBtn)) b->interactable = false;
-    else log::error("TitleSceneController: startBtn has no Button to grey");
+    if (Button* b = buttonOf(startBtn))
+        b->interactable = false;
+    else
+        log::error("TitleSceneController: startBtn has no Button to grey");
 }
 
 void TitleSceneController::buttonStop() {
@@ -88,7 +90,8 @@ void TitleSceneController::playSound(const std::string& str) {
         src->playOneShot("Sounds/" + str);
         return;
     }
-    log::error("TitleSceneController: no AudioSource on " + gameObject()->name() + "; \"" + str + "\" played without one");
+    log::error("TitleSceneController: no AudioSource on " + gameObject()->name() + "; \"" + str +
+               "\" played without one");
     Engine::get().audio().play("Sounds/" + str);
 }
 
@@ -120,8 +123,10 @@ void TitleSceneController::pushStartBtn(GameObject* obj) {
 void TitleSceneController::pushNewGameBtn(GameObject* obj) {
     if (tutorialFlag() != 0) {
         playSound("pin");
-        if (GameObject* p = popUpWin.get()) p->setActive(true);
-        else log::error("TitleSceneController: popUpWin is not set");
+        if (GameObject* p = popUpWin.get())
+            p->setActive(true);
+        else
+            log::error("TitleSceneController: popUpWin is not set");
         return;
     }
     if (gameLock) return;
@@ -158,7 +163,9 @@ std::string TitleSceneController::developerPageUrl() {
     return s.storeHost + "/store/apps/developer?id=" + encodeQueryValue(s.developerName);
 }
 
-std::string TitleSceneController::shareText() { return "Kelvarro\n[iOS/Android] " + settings().downloadLink + "\n"; }
+std::string TitleSceneController::shareText() {
+    return "Kelvarro\n[iOS/Android] " + settings().downloadLink + "\n";
+}
 
 void TitleSceneController::pushAnotherGameBtn() {
     if (MyUtility* u = MyUtility::Instance()) u->JumpURL(developerPageUrl());

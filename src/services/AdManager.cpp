@@ -11,7 +11,8 @@ namespace kel {
 namespace {
 
 constexpr int kScreenWidth = 720;  // the design frame's width
-const char* const kNoAdText = "広告の取得に失敗しました\n時間をおいて再度お試し下さい\n(広告取得には通信が必要です)";
+const char* const kNoAdText =
+    "広告の取得に失敗しました\n時間をおいて再度お試し下さい\n(広告取得には通信が必要です)";
 
 double nowD() {
     Engine* eng = Engine::tryGet();
@@ -62,13 +63,18 @@ void AdManager::Update() {
         return true;
     });
     for (const Delayed& d : due) {
-        if (d.name == "RequestInterstitial") RequestInterstitial();
-        else if (d.name == "CreateAndLoadRewardedAd") CreateAndLoadRewardedAd();
-        else log::error("AdManager: no operation named " + d.name + " to invoke");
+        if (d.name == "RequestInterstitial")
+            RequestInterstitial();
+        else if (d.name == "CreateAndLoadRewardedAd")
+            CreateAndLoadRewardedAd();
+        else
+            log::error("AdManager: no operation named " + d.name + " to invoke");
     }
 }
 
-void AdManager::Invoke(const std::string& name, float seconds) { delayed_.push_back({nowD() + seconds, name}); }
+void AdManager::Invoke(const std::string& name, float seconds) {
+    delayed_.push_back({nowD() + seconds, name});
+}
 
 void AdManager::LoadAds() {
     RequestBanner();
@@ -174,7 +180,9 @@ void AdManager::HandleOnAdClosed() { log::debug("HandleAdClosed event received")
 
 // ------------------------------------------------------ interstitial events
 
-void AdManager::Inter_HandleOnAdFailedToLoad(const std::string&) { Invoke("RequestInterstitial", kReloadDelay); }
+void AdManager::Inter_HandleOnAdFailedToLoad(const std::string&) {
+    Invoke("RequestInterstitial", kReloadDelay);
+}
 
 void AdManager::Inter_HandleOnAdOpened() {}
 

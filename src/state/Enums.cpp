@@ -65,30 +65,12 @@ const std::vector<std::string> kSwitches = {
 };
 const std::vector<std::string> kValues = {"NON", "GET", "SET", "ON"};
 const std::vector<std::string> kItems = {
-    "ITEM_NON",
-    "ITEM_JYAGUCHI",
-    "ITEM_HOUKI",
-    "ITEM_ZOUKIN",
-    "ITEM_TSUMAYOUJI",
-    "ITEM_KINOBOU",
-    "ITEM_ENPITSU",
-    "ITEM_SYOKUJI",
-    "ITEM_OMOCHI",
-    "ITEM_OHASHI",
-    "ITEM_HOUKI_HIMO",
-    "ITEM_HOUKI_HIMO_OMOCHI",
-    "ITEM_KAGIZUME",
-    "ITEM_TATAMI_KAGI",
-    "ITEM_ZOUKIN_WET",
-    "ITEM_DESK_FOOT",
-    "ITEM_VIDEOTAPE",
-    "ITEM_DRIVER",
-    "ITEM_NANKIN_KAGI",
-    "ITEM_TETUGOUSHI",
-    "ITEM_TETUGOUSHI2",
-    "ITEM_ROPE",
-    "ITEM_HASHIGO",
-    "ITEM_HIMO",
+    "ITEM_NON",         "ITEM_JYAGUCHI",    "ITEM_HOUKI",       "ITEM_ZOUKIN",
+    "ITEM_TSUMAYOUJI",  "ITEM_KINOBOU",     "ITEM_ENPITSU",     "ITEM_SYOKUJI",
+    "ITEM_OMOCHI",      "ITEM_OHASHI",      "ITEM_HOUKI_HIMO",  "ITEM_HOUKI_HIMO_OMOCHI",
+    "ITEM_KAGIZUME",    "ITEM_TATAMI_KAGI", "ITEM_ZOUKIN_WET",  "ITEM_DESK_FOOT",
+    "ITEM_VIDEOTAPE",   "ITEM_DRIVER",      "ITEM_NANKIN_KAGI", "ITEM_TETUGOUSHI",
+    "ITEM_TETUGOUSHI2", "ITEM_ROPE",        "ITEM_HASHIGO",     "ITEM_HIMO",
 };
 
 std::string nameOf(const std::vector<std::string>& names, int v) {

@@ -24,8 +24,9 @@ std::shared_ptr<KeyValueStore>& storeSlot() {
 
 // There is no remote-configuration service in this build: the fetch answers
 // at once with an empty, failed reply, which the game ignores anyway.
-void fetchRemoteSettings(const GameManager::UserAttributes&, const GameManager::AppAttributes&,
-                         const std::function<void(const GameManager::RemoteSettingsResponse&)>& onFetchCompleted) {
+void fetchRemoteSettings(
+    const GameManager::UserAttributes&, const GameManager::AppAttributes&,
+    const std::function<void(const GameManager::RemoteSettingsResponse&)>& onFetchCompleted) {
     if (onFetchCompleted) onFetchCompleted(GameManager::RemoteSettingsResponse{});
 }
 
@@ -147,7 +148,8 @@ void GameManager::LoadGameData() {
             // The inventory draws pictures by item number: a value that names
             // no item would show nothing and could never be used up.
             if (v <= ITEM_NON || v >= ITEM_MAX) {
-                log::error("save data: \"ITEMS\" holds " + std::to_string(v) + ", which is no item; left out");
+                log::error("save data: \"ITEMS\" holds " + std::to_string(v) +
+                           ", which is no item; left out");
                 continue;
             }
             items.push_back(v);
@@ -160,7 +162,8 @@ void GameManager::resetGameData() {
     // Deleting and rewriting as one transaction, so a kill in between does
     // not leave a half-reset record.
     s.begin();
-    for (const char* key : {kNowArea, kLastArea, kEventSwitch, kItems, kLaunchCount, kNewGame}) s.deleteKey(key);
+    for (const char* key : {kNowArea, kLastArea, kEventSwitch, kItems, kLaunchCount, kNewGame})
+        s.deleteKey(key);
     LoadGameData();
     SaveGameData();
     s.commit();

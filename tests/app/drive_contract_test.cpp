@@ -110,11 +110,13 @@ TEST_F(DriveRunTest, ExitStatusAndMessageOfEachFailure) {
     const Case cases[] = {
         {"unknown command", "wait 0.1\nfly away\n", 2, "2: unknown command \"fly\""},
         {"unterminated text", "echo \"half\n", 2, "1: unterminated"},
-        {"wrong scene", "frames 2\nexpect scene Nowhere\n", 1, "2: expected scene Nowhere got scene TitleScene"},
+        {"wrong scene", "frames 2\nexpect scene Nowhere\n", 1,
+         "2: expected scene Nowhere got scene TitleScene"},
         {"absent object", "expect visible Ghost\n", 1, "1: expected Ghost visible got no such object"},
         {"drawn object", "\nexpect hidden Lamp\n", 1, "2: expected Lamp hidden got Lamp visible"},
         {"present object", "expect absent Lamp\n", 1, "1: expected Lamp absent got Lamp present"},
-        {"log line never written", "expect log \"never said\"\n", 1, "1: expected log line with \"never said\" got none"},
+        {"log line never written", "expect log \"never said\"\n", 1,
+         "1: expected log line with \"never said\" got none"},
         {"tap on nothing", "wait 0.1\n\ntap Ghost\n", 1, "3: expected a target Ghost got none"},
     };
     for (const Case& c : cases) {
@@ -130,7 +132,9 @@ TEST_F(DriveRunTest, ExitStatusAndMessageOfEachFailure) {
 
 TEST_F(DriveRunTest, GoodScriptRunsToItsEnd) {
     fs::path out = dir_ / "out.json";
-    EXPECT_EQ(run("expect scene TitleScene\nexpect visible Lamp\nexpect absent Ghost\nwait 0.5\ndump " + out.string() + "\n"), 0)
+    EXPECT_EQ(run("expect scene TitleScene\nexpect visible Lamp\nexpect absent Ghost\nwait 0.5\ndump " +
+                  out.string() + "\n"),
+              0)
         << said;
     EXPECT_TRUE(fs::exists(out));
 }

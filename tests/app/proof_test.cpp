@@ -51,13 +51,15 @@ private:
         begun_ = true;
         if (GameObject* h = hint.get())
             if (auto* group = h->getComponent<CanvasGroup>())
-                tween::floatTo(h, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0, 0.5f);
+                tween::floatTo(
+                    h, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0, 0.5f);
         Timers& timers = Engine::get().timers();
         timers.delay(gameObject(), 0.6f, [this] {
             if (GameObject* k = key.get()) k->setActive(true);
         });
-        timers.delay(gameObject(), 1.2f,
-                     [this] { Engine::get().fader().fadeToScene(nextScene, Color{0, 0, 0, 1}, fadeSpeed); });
+        timers.delay(gameObject(), 1.2f, [this] {
+            Engine::get().fader().fadeToScene(nextScene, Color{0, 0, 0, 1}, fadeSpeed);
+        });
     }
     bool begun_ = false;
 };

@@ -74,8 +74,8 @@ public:
 inline ::testing::AssertionResult near(Vec3 a, Vec3 b, float eps = 1e-3f) {
     if (std::abs(a.x - b.x) <= eps && std::abs(a.y - b.y) <= eps && std::abs(a.z - b.z) <= eps)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
 }
 
 class EngineTest : public ::testing::Test {
@@ -99,11 +99,13 @@ protected:
         std::filesystem::remove_all(root_, ec);
     }
 
-    void writeFile(const std::string& rel, const std::string& text) {
-        std::ofstream(root_ / rel) << text;
+    void writeFile(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
+    void writeScene(const std::string& name, const std::string& json) {
+        writeFile("Scenes/" + name + ".json", json);
     }
-    void writeScene(const std::string& name, const std::string& json) { writeFile("Scenes/" + name + ".json", json); }
-    void writePrefab(const std::string& name, const std::string& json) { writeFile("Prefabs/" + name + ".json", json); }
+    void writePrefab(const std::string& name, const std::string& json) {
+        writeFile("Prefabs/" + name + ".json", json);
+    }
     /// Writes a scene of these objects (a JSON list body) and loads it as the only scene.
     void loadObjects(const std::string& objects, const std::string& name = "Test") {
         writeScene(name, "{\"objects\": [" + objects + "]}");

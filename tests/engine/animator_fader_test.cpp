@@ -22,9 +22,12 @@ TEST_F(EngineTest, AnimatorPlaysAStateToItsEndAndRestsInIdle) {
         const char* name;
         bool resting, playing;
     };
-    const Query queries[] = {{"Idle", true, false},        {"Base Layer.Idle", true, false},
-                             {"Open", false, true},        {"Base Layer.Open", false, true},
-                             {"Other Layer.Open", false, false}, {"Base Layer.", false, false}};
+    const Query queries[] = {{"Idle", true, false},
+                             {"Base Layer.Idle", true, false},
+                             {"Open", false, true},
+                             {"Base Layer.Open", false, true},
+                             {"Other Layer.Open", false, false},
+                             {"Base Layer.", false, false}};
     for (auto& q : queries) EXPECT_EQ(anim->isInState(q.name), q.resting) << "resting: " << q.name;
 
     anim->play("Open");
@@ -61,7 +64,8 @@ protected:
         EngineTest::SetUp();
         registerComponent<CoverWitness>("CoverWitness");
         CoverWitness::seen = -1;
-        writeScene("There", R"({"objects": [{"name": "Arrival", "components": [{"type": "CoverWitness"}]}]})");
+        writeScene("There",
+                   R"({"objects": [{"name": "Arrival", "components": [{"type": "CoverWitness"}]}]})");
         writeScene("Elsewhere", R"({"objects": [{"name": "Wrong"}]})");
         loadObjects(R"({"name": "Pad", "components": [{"type": "BoxCollider2D"},
                         {"type": "TapTrigger", "onTap": [{"method": "hit", "arg": "tap"}]}, {"type": "Recorder"}]})",

@@ -74,7 +74,10 @@ TEST_F(InputTest, PressAndReleaseReachWhatLiesUnderThem) {
         std::vector<std::string> hits;
     };
     const Case cases[] = {
-        {"tap on a world object", {0, 200, 0}, {10, 190, 0}, {"Crate:hit:press", "Crate:hit:release", "Crate:hit:tap"}},
+        {"tap on a world object",
+         {0, 200, 0},
+         {10, 190, 0},
+         {"Crate:hit:press", "Crate:hit:release", "Crate:hit:tap"}},
         {"slide off onto nothing", {0, 200, 0}, {0, 450, 0}, {"Crate:hit:press", "Crate:hit:release"}},
         {"slide onto another object", {0, 200, 0}, {-250, 200, 0}, {"Crate:hit:press", "Crate:hit:release"}},
         {"the tap area drawn on top wins", {60, 200, 0}, {60, 200, 0}, {"Lid:hit:tap"}},
@@ -82,7 +85,10 @@ TEST_F(InputTest, PressAndReleaseReachWhatLiesUnderThem) {
         {"UI button before the world below it", {0, -100, 0}, {0, -100, 0}, {"OkButton:hit:click"}},
         {"a blocker image swallows the tap", {250, -100, 0}, {250, -100, 0}, {}},
         {"a disabled button does not click, nor lets through", {-250, -100, 0}, {-250, -100, 0}, {}},
-        {"an image that is no raycast target lets through", {250, -300, 0}, {250, -300, 0}, {"UnderGlass:hit:tap"}},
+        {"an image that is no raycast target lets through",
+         {250, -300, 0},
+         {250, -300, 0},
+         {"UnderGlass:hit:tap"}},
         {"the world beside a button is the world", {0, -190, 0}, {0, -190, 0}, {"UnderButton:hit:tap"}},
         {"nothing there", {0, 450, 0}, {0, 450, 0}, {}},
     };

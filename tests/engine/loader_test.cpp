@@ -19,7 +19,8 @@ class BadDataTest : public EngineTest, public ::testing::WithParamInterface<BadC
 TEST_P(BadDataTest, ReportsFileAndFieldAndLeavesOnlyThatObjectOut) {
     const BadCase& c = GetParam();
     writePrefab("Garbled", R"({"name": "Garbled", "components": [)");
-    writeScene("Bad", std::string("{\"objects\": [{\"name\": \"Before\"},") + c.objects + ", {\"name\": \"After\"}]}");
+    writeScene("Bad", std::string("{\"objects\": [{\"name\": \"Before\"},") + c.objects +
+                          ", {\"name\": \"After\"}]}");
     ASSERT_TRUE(world().loadSceneNow("Bad", LoadMode::Single));
     frames(1);
 
@@ -35,26 +36,60 @@ TEST_P(BadDataTest, ReportsFileAndFieldAndLeavesOnlyThatObjectOut) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDataTest,
     ::testing::Values(
-        BadCase{"unknown component", R"({"name": "Broken", "components": [{"type": "NoSuchThing"}]})",
-                {"Broken", "NoSuchThing"}, {}, {"Broken"}},
-        BadCase{"unknown field", R"({"name": "Broken", "components": [{"type": "SpriteRenderer", "sprit": "Images/a"}]})",
-                {"Broken", "SpriteRenderer.sprit"}, {}, {"Broken"}},
-        BadCase{"bad field type", R"({"name": "Broken", "components": [{"type": "SpriteRenderer", "order": "high"}]})",
-                {"Broken", "SpriteRenderer.order", "integer"}, {}, {"Broken"}},
-        BadCase{"reference not in ref form", R"({"name": "Broken", "components": [{"type": "Recorder", "target": "Before"}]})",
-                {"Broken", "Recorder.target"}, {}, {"Broken"}},
-        BadCase{"unknown object field", R"({"name": "Broken", "colour": [1, 0, 0]})", {"Broken", "colour"}, {}, {"Broken"}},
-        BadCase{"bad position", R"({"name": "Broken", "position": "left"})", {"Broken", "position"}, {}, {"Broken"}},
+        BadCase{"unknown component",
+                R"({"name": "Broken", "components": [{"type": "NoSuchThing"}]})",
+                {"Broken", "NoSuchThing"},
+                {},
+                {"Broken"}},
+        BadCase{"unknown field",
+                R"({"name": "Broken", "components": [{"type": "SpriteRenderer", "sprit": "Images/a"}]})",
+                {"Broken", "SpriteRenderer.sprit"},
+                {},
+                {"Broken"}},
+        BadCase{"bad field type",
+                R"({"name": "Broken", "components": [{"type": "SpriteRenderer", "order": "high"}]})",
+                {"Broken", "SpriteRenderer.order", "integer"},
+                {},
+                {"Broken"}},
+        BadCase{"reference not in ref form",
+                R"({"name": "Broken", "components": [{"type": "Recorder", "target": "Before"}]})",
+                {"Broken", "Recorder.target"},
+                {},
+                {"Broken"}},
+        BadCase{"unknown object field",
+                R"({"name": "Broken", "colour": [1, 0, 0]})",
+                {"Broken", "colour"},
+                {},
+                {"Broken"}},
+        BadCase{"bad position",
+                R"({"name": "Broken", "position": "left"})",
+                {"Broken", "position"},
+                {},
+                {"Broken"}},
         // The reference read before the bad component must not be resolved into the dropped object.
-        BadCase{"bad component after a reference",
-                R"({"name": "Broken", "components": [{"type": "Recorder", "target": {"ref": "After"}}, {"type": "Nope"}]})",
-                {"Broken", "Nope"}, {}, {"Broken"}},
-        BadCase{"bad child, parent kept",
-                R"({"name": "Holder", "children": [{"name": "Broken", "components": [{"type": "Image", "size": [1]}]},
+        BadCase{
+            "bad component after a reference",
+            R"({"name": "Broken", "components": [{"type": "Recorder", "target": {"ref": "After"}}, {"type": "Nope"}]})",
+            {"Broken", "Nope"},
+            {},
+            {"Broken"}},
+        BadCase{
+            "bad child, parent kept",
+            R"({"name": "Holder", "children": [{"name": "Broken", "components": [{"type": "Image", "size": [1]}]},
                                                     {"name": "Fine"}]})",
-                {"Holder/Broken", "Image.size"}, {"Holder", "Fine"}, {"Broken"}},
-        BadCase{"template that is not JSON", R"({"prefab": "Garbled", "name": "Placed"})", {"Garbled"}, {}, {"Placed", "Garbled"}},
-        BadCase{"template that does not exist", R"({"prefab": "Nowhere", "name": "Placed"})", {"Nowhere"}, {}, {"Placed"}}));
+            {"Holder/Broken", "Image.size"},
+            {"Holder", "Fine"},
+            {"Broken"}},
+        BadCase{"template that is not JSON",
+                R"({"prefab": "Garbled", "name": "Placed"})",
+                {"Garbled"},
+                {},
+                {"Placed", "Garbled"}},
+        BadCase{"template that does not exist",
+                R"({"prefab": "Nowhere", "name": "Placed"})",
+                {"Nowhere"},
+                {},
+                {"Placed"}}));
 
 TEST_F(EngineTest, MalformedSceneFileIsReportedAndNothingChanges) {
     loadObjects(R"({"name": "Stay"})");

@@ -37,13 +37,20 @@ TEST_P(TransformTest, WorldPositionFollowsParentsAndScale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransformTest,
-    ::testing::Values(TransformCase{"plain offset", {100, 50, 0}, {1, 1, 1}, {10, 10, 0}, {1, 1, 1}, {110, 60, 0}, {1, 1, 1}},
-                      TransformCase{"parent scale stretches the offset", {100, 50, 0}, {2, 3, 1}, {10, 10, 0}, {1, 1, 1},
-                                    {120, 80, 0}, {2, 3, 1}},
-                      TransformCase{"scales multiply", {0, 0, 0}, {2, 2, 1}, {-10, 5, 0}, {0.5f, 4, 1}, {-20, 10, 0},
-                                    {1, 8, 1}},
-                      TransformCase{"mirrored parent", {0, 0, 0}, {-1, 1, 1}, {30, 0, 0}, {1, 1, 1}, {-30, 0, 0},
-                                    {-1, 1, 1}}));
+    ::testing::Values(
+        TransformCase{
+            "plain offset", {100, 50, 0}, {1, 1, 1}, {10, 10, 0}, {1, 1, 1}, {110, 60, 0}, {1, 1, 1}},
+        TransformCase{"parent scale stretches the offset",
+                      {100, 50, 0},
+                      {2, 3, 1},
+                      {10, 10, 0},
+                      {1, 1, 1},
+                      {120, 80, 0},
+                      {2, 3, 1}},
+        TransformCase{
+            "scales multiply", {0, 0, 0}, {2, 2, 1}, {-10, 5, 0}, {0.5f, 4, 1}, {-20, 10, 0}, {1, 8, 1}},
+        TransformCase{
+            "mirrored parent", {0, 0, 0}, {-1, 1, 1}, {30, 0, 0}, {1, 1, 1}, {-30, 0, 0}, {-1, 1, 1}}));
 
 TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     loadObjects(R"({"name": "Box", "components": [{"type": "Recorder"}],

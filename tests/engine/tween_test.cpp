@@ -8,7 +8,9 @@ namespace kel::testing {
 namespace {
 
 // The frame being run, counted from 1, for stamping what happens when.
-std::string stamp(const std::string& what) { return std::to_string(Engine::get().frameCount() + 1) + ":" + what; }
+std::string stamp(const std::string& what) {
+    return std::to_string(Engine::get().frameCount() + 1) + ":" + what;
+}
 
 TEST_F(EngineTest, TweensReachTheirTargetAtTheirDuration) {
     loadObjects(R"({"name": "Base", "position": [40, 40], "scale": [2, 2],
@@ -24,23 +26,52 @@ TEST_F(EngineTest, TweensReachTheirTargetAtTheirDuration) {
         std::function<::testing::AssertionResult()> atTarget;
     };
     const Case cases[] = {
-        {"localMove", 30, [&] { return tween::localMove(thing, {100, -50, 0}, 0.5f); },
-         [&] { return near(thing->localPosition(), {100, -50, 0}, 1e-4f); }},
-        {"move (world, under a scaled parent)", 60, [&] { return tween::move(thing, {-300, 200, 0}, 1.0f); },
-         [&] { return near(thing->position(), {-300, 200, 0}, 1e-3f); }},
-        {"scale", 18, [&] { return tween::scale(thing, {3, 0.5f, 1}, 0.3f); },
-         [&] { return near(thing->localScale(), {3, 0.5f, 1}, 1e-4f); }},
-        {"jump", 45, [&] { return tween::jump(thing, {0, -100, 0}, 80, 2, 0.75f); },
-         [&] { return near(thing->position(), {0, -100, 0}, 1e-3f); }},
-        {"float", 120, [&] { return tween::floatTo(thing, [&] { return level; }, [&](float v) { level = v; }, 10, 2.0f); },
-         [&] { return near({level, 0, 0}, {10, 0, 0}, 1e-4f); }},
+        {"localMove", 30,
+         [&] {
+             return tween::localMove(thing, {100, -50, 0}, 0.5f);
+         },
+         [&] {
+             return near(thing->localPosition(), {100, -50, 0}, 1e-4f);
+         }},
+        {"move (world, under a scaled parent)", 60,
+         [&] {
+             return tween::move(thing, {-300, 200, 0}, 1.0f);
+         },
+         [&] {
+             return near(thing->position(), {-300, 200, 0}, 1e-3f);
+         }},
+        {"scale", 18,
+         [&] {
+             return tween::scale(thing, {3, 0.5f, 1}, 0.3f);
+         },
+         [&] {
+             return near(thing->localScale(), {3, 0.5f, 1}, 1e-4f);
+         }},
+        {"jump", 45,
+         [&] {
+             return tween::jump(thing, {0, -100, 0}, 80, 2, 0.75f);
+         },
+         [&] {
+             return near(thing->position(), {0, -100, 0}, 1e-3f);
+         }},
+        {"float", 120,
+         [&] {
+             return tween::floatTo(
+                 thing, [&] { return level; }, [&](float v) { level = v; }, 10, 2.0f);
+         },
+         [&] {
+             return near({level, 0, 0}, {10, 0, 0}, 1e-4f);
+         }},
         {"colour", 30,
          [&] {
-             return tween::colorTo(thing, [&] { return tint; }, [&](Color c) { tint = c; }, Color{0, 0.5f, 1, 0}, 0.5f);
+             return tween::colorTo(
+                 thing, [&] { return tint; }, [&](Color c) { tint = c; }, Color{0, 0.5f, 1, 0}, 0.5f);
          },
-         [&] { return near({tint.r, tint.g, tint.b}, {0, 0.5f, 1}, 1e-4f) && std::abs(tint.a) < 1e-4f
-                          ? ::testing::AssertionSuccess()
-                          : ::testing::AssertionFailure() << "colour not reached"; }},
+         [&] {
+             return near({tint.r, tint.g, tint.b}, {0, 0.5f, 1}, 1e-4f) && std::abs(tint.a) < 1e-4f
+                        ? ::testing::AssertionSuccess()
+                        : ::testing::AssertionFailure() << "colour not reached";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,11 +99,11 @@ TEST(Ease, NamesAndShapes) {
         float atHalf;
     };
     const Case cases[] = {
-        {"Linear", Ease::Linear, 0.5f},          {"InQuad", Ease::InQuad, 0.25f},
-        {"OutQuad", Ease::OutQuad, 0.75f},       {"InOutQuad", Ease::InOutQuad, 0.5f},
-        {"InCubic", Ease::InCubic, 0.125f},      {"OutCubic", Ease::OutCubic, 0.875f},
-        {"InOutCubic", Ease::InOutCubic, 0.5f},  {"InExpo", Ease::InExpo, 0.03125f},
-        {"OutExpo", Ease::OutExpo, 0.96875f},    {"InOutExpo", Ease::InOutExpo, 0.5f},
+        {"Linear", Ease::Linear, 0.5f},         {"InQuad", Ease::InQuad, 0.25f},
+        {"OutQuad", Ease::OutQuad, 0.75f},      {"InOutQuad", Ease::InOutQuad, 0.5f},
+        {"InCubic", Ease::InCubic, 0.125f},     {"OutCubic", Ease::OutCubic, 0.875f},
+        {"InOutCubic", Ease::InOutCubic, 0.5f}, {"InExpo", Ease::InExpo, 0.03125f},
+        {"OutExpo", Ease::OutExpo, 0.96875f},   {"InOutExpo", Ease::InOutExpo, 0.5f},
         {"OutBack", Ease::OutBack, 1.0876975f},
     };
     for (const Case& c : cases) {
@@ -101,16 +132,19 @@ TEST_F(EngineTest, EaseAndCurveShapeATween) {
         float at15, at30, at60;  // frames into a one-second tween from 0 to 10
     };
     const Case cases[] = {
-        {"default", [](Tween&) {}, 10 * applyEase(kDefaultEase, 0.25f), 10 * applyEase(kDefaultEase, 0.5f), 10},
+        {"default", [](Tween&) {}, 10 * applyEase(kDefaultEase, 0.25f), 10 * applyEase(kDefaultEase, 0.5f),
+         10},
         {"Linear", [](Tween& t) { t.setEase(Ease::Linear); }, 2.5f, 5, 10},
-        {"OutExpo", [](Tween& t) { t.setEase(Ease::OutExpo); }, 10 * applyEase(Ease::OutExpo, 0.25f), 9.6875f, 10},
+        {"OutExpo", [](Tween& t) { t.setEase(Ease::OutExpo); }, 10 * applyEase(Ease::OutExpo, 0.25f), 9.6875f,
+         10},
         {"curve", [&](Tween& t) { t.setEase(curve); }, 5, 10, 0},
         {"curve, then an ease again", [&](Tween& t) { t.setEase(curve).setEase(Ease::Linear); }, 2.5f, 5, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         float v = 0;
-        TweenPtr t = tween::floatTo(owner, [&] { return v; }, [&](float x) { v = x; }, 10, 1.0f);
+        TweenPtr t = tween::floatTo(
+            owner, [&] { return v; }, [&](float x) { v = x; }, 10, 1.0f);
         c.shape(*t);
         frames(15);
         EXPECT_NEAR(v, c.at15, 1e-3);
@@ -133,7 +167,8 @@ TEST_F(EngineTest, SequenceRunsItsStepsInOrder) {
     moveT->onComplete([] { journal().push_back(stamp("move")); });
     auto scaleT = tween::scale(actor, {2, 2, 1}, 0.25f);
     scaleT->onComplete([] { journal().push_back(stamp("scale")); });
-    auto levelT = tween::floatTo(actor, [&] { return level; }, [&](float v) { level = v; }, 1, 0.25f);
+    auto levelT = tween::floatTo(
+        actor, [&] { return level; }, [&](float v) { level = v; }, 1, 0.25f);
     levelT->onComplete([] { journal().push_back(stamp("level")); });
     seq->append(moveT);
     seq->join(scaleT);  // beside the move, from its start
@@ -163,7 +198,9 @@ TEST_F(EngineTest, DestroyingTheOwnerCancelsTweensAndDelayedCallsSilently) {
     auto note = [](const char* what) { return [what] { journal().push_back(what); }; };
 
     tween::localMove(doomed, {100, 0, 0}, 0.5f)->onComplete(note("doomed tween"));
-    tween::floatTo(doomed, [&] { return level; }, [&](float v) { level = v; }, 10, 0.5f)->onComplete(note("doomed float"));
+    tween::floatTo(
+        doomed, [&] { return level; }, [&](float v) { level = v; }, 10, 0.5f)
+        ->onComplete(note("doomed float"));
     auto seq = tween::sequence(doomed);
     seq->appendInterval(0.2f);
     seq->appendCallback(note("doomed sequence step"));
@@ -194,13 +231,16 @@ TEST_F(EngineTest, DelayedCallsCountFramesOfGameClock) {
         float seconds;
         int frame;  // the frame it runs on, counted from 1
     };
-    const Case cases[] = {{0, 1}, {1.0f / 60, 1}, {0.1f, 6}, {0.25f, 15}, {0.5f, 30}, {1.0f, 60}, {2.5f, 150}};
+    const Case cases[] = {{0, 1},     {1.0f / 60, 1}, {0.1f, 6},  {0.25f, 15},
+                          {0.5f, 30}, {1.0f, 60},     {2.5f, 150}};
     std::vector<int> ranOn(std::size(cases), 0);
     for (size_t i = 0; i < std::size(cases); ++i)
         eng().timers().delay(nullptr, cases[i].seconds, [&, i] { ranOn[i] = int(eng().frameCount()) + 1; });
     // A call scheduled from a call waits for the next frame at least.
     int chained = 0;
-    eng().timers().delay(nullptr, 0.1f, [&] { eng().timers().delay(nullptr, 0, [&] { chained = int(eng().frameCount()) + 1; }); });
+    eng().timers().delay(nullptr, 0.1f, [&] {
+        eng().timers().delay(nullptr, 0, [&] { chained = int(eng().frameCount()) + 1; });
+    });
     frames(200);
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(ranOn[i], cases[i].frame) << cases[i].seconds << " s";

@@ -124,7 +124,7 @@ protected:
         tapWindow();                // the release frame is the flight's first
         frames(kFlightFrames - 2);  // to the frame before it lands
         float lastX = ic->itemWindow->position().x;
-        eng->step();                // it lands and is put away
+        eng->step();  // it lands and is put away
         return lastX;
     }
     float slotX(int k) const { return ic->itemBtnList[k]->position().x; }
@@ -493,7 +493,8 @@ TEST_F(InventoryTest, GainsThatArriveWhileOneIsOnShowAreShownInTurn) {
 }
 
 TEST_F(InventoryTest, ASeventhEntryStaysInTheListAndItsFlightEndsOnTheLastSlot) {
-    const std::vector<int> six = {ITEM_HOUKI, ITEM_ZOUKIN, ITEM_KINOBOU, ITEM_ENPITSU, ITEM_OHASHI, ITEM_HIMO};
+    const std::vector<int> six = {ITEM_HOUKI,   ITEM_ZOUKIN, ITEM_KINOBOU,
+                                  ITEM_ENPITSU, ITEM_OHASHI, ITEM_HIMO};
     setItems(six);
     ic->getItem(ITEM_ROPE);
     frames(kOpenFrames);

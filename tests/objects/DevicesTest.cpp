@@ -54,10 +54,13 @@ TEST_F(DrawerTest, LeavingUnsolvedGivesBackEveryItemInTheOrderCarried) {
     };
     const std::vector<Way> ways = {
         {"move-down (fade)", [](DrawerTest& t) { t.tap(t.gsm()->moveDownButtonObj.get()); }},
-        {"cut", [](DrawerTest& t) {
-             t.gsm()->_eventList.push_back(EventContainer::withInt(EventContainer::EVENT_AREATRAN, AREA_B_WINDOWSIDE));
+        {"cut",
+         [](DrawerTest& t) {
+             t.gsm()->_eventList.push_back(
+                 EventContainer::withInt(EventContainer::EVENT_AREATRAN, AREA_B_WINDOWSIDE));
          }},
-        {"deep fade", [](DrawerTest& t) {
+        {"deep fade",
+         [](DrawerTest& t) {
              t.gsm()->_eventList.push_back(
                  EventContainer::withInt(EventContainer::EVENT_AREATRAN_FADE_DEEP, AREA_B_WINDOWSIDE));
          }},
@@ -73,8 +76,9 @@ TEST_F(DrawerTest, LeavingUnsolvedGivesBackEveryItemInTheOrderCarried) {
         EXPECT_EQ(gm()->items, kFive);
         EXPECT_EQ(storedItems(), kFive);
         if (inv()) {
-            EXPECT_EQ(barIcons(), (std::vector<std::string>{"Images/m_item_02", "Images/m_item_04", "Images/m_item_03",
-                                                            "Images/m_item_06", "Images/m_item_23"}));
+            EXPECT_EQ(barIcons(),
+                      (std::vector<std::string>{"Images/m_item_02", "Images/m_item_04", "Images/m_item_03",
+                                                "Images/m_item_06", "Images/m_item_23"}));
         }
     }
     // Quitting the application runs the restore as well.
@@ -104,7 +108,9 @@ TEST_F(DrawerTest, TheStoreHoldsTheFiveWhileTheyAreOnThePoles) {
 }
 
 TEST_F(DrawerTest, OnceSolvedTheItemsStayOnThePoles) {
-    enter({AREA_GIMIC_4POLL, {{EVSW_ITEM_DRIVER, GET}, {EVSW_ITEM_ZOUKIN_WET, SET}}, {ITEM_HOUKI, ITEM_DRIVER}});
+    enter({AREA_GIMIC_4POLL,
+           {{EVSW_ITEM_DRIVER, GET}, {EVSW_ITEM_ZOUKIN_WET, SET}},
+           {ITEM_HOUKI, ITEM_DRIVER}});
     for (const char* pole : {"pole1", "pole2", "pole3", "pole4"}) EXPECT_TRUE(drawn(named(pole))) << pole;
     gm()->items = {ITEM_DRIVER};  // whatever happens to the list here is not undone
     tap(gsm()->moveDownButtonObj.get());
@@ -279,7 +285,7 @@ TEST_F(EscapeObjectsTest, TheColourBarsClickWithoutPowerAndOpenWhenAllFourMatch)
     Vec2 at = eng->worldToScreen(bar1->position());
     eng->input().push({AppEvent::PointerDown, at.x, at.y});
     eng->step();
-    EXPECT_EQ(bar1->getComponent<SpriteRenderer>()->color.r, 0.7f);  // pressed look
+    EXPECT_EQ(bar1->getComponent<SpriteRenderer>()->color.r, 0.7f);    // pressed look
     EXPECT_EQ(lamp1->getComponent<SpriteRenderer>()->color.r, 0.63f);  // deep purple
     eng->input().push({AppEvent::PointerUp, at.x, at.y});
     eng->step();
@@ -288,7 +294,8 @@ TEST_F(EscapeObjectsTest, TheColourBarsClickWithoutPowerAndOpenWhenAllFourMatch)
     EXPECT_EQ(lamp1->getComponent<SpriteRenderer>()->color.r, purple.r);
 
     // Targets in the template: blue, red, pink, deep purple.
-    const std::vector<std::pair<const char*, int>> presses = {{"bar1", 3}, {"bar2", 4}, {"bar3", 2}, {"bar4", 1}};
+    const std::vector<std::pair<const char*, int>> presses = {
+        {"bar1", 3}, {"bar2", 4}, {"bar3", 2}, {"bar4", 1}};
     for (auto& [bar, n] : presses)
         for (int i = 0; i < n; ++i) tap(named(bar));
     EXPECT_EQ(gsm()->_eventCounter, 4);
@@ -312,8 +319,10 @@ TEST_F(EscapeObjectsTest, TheDeviceTemplatesHoldTheSolution) {
         ITEM_NO okNo;
         const char* look;
     };
-    for (const Pole& p : {Pole{"pole1", ITEM_ENPITSU, "Images/map_16_06"}, Pole{"pole2", ITEM_DESK_FOOT, "Images/map_16_03"},
-                          Pole{"pole3", ITEM_TSUMAYOUJI, "Images/map_16_05"}, Pole{"pole4", ITEM_OHASHI, "Images/map_16_04"}}) {
+    for (const Pole& p :
+         {Pole{"pole1", ITEM_ENPITSU, "Images/map_16_06"}, Pole{"pole2", ITEM_DESK_FOOT, "Images/map_16_03"},
+          Pole{"pole3", ITEM_TSUMAYOUJI, "Images/map_16_05"},
+          Pole{"pole4", ITEM_OHASHI, "Images/map_16_04"}}) {
         SCOPED_TRACE(p.name);
         GameObject* pole = named(p.name);
         ASSERT_NE(pole, nullptr);

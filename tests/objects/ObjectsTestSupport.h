@@ -25,7 +25,8 @@ namespace kel::testing {
 
 /// The part of the progress record a view's set-up reads.
 struct Progress {
-    Progress(int area, std::vector<std::pair<int, int>> switches = {}, std::vector<int> items = {}, int tutorial = 1)
+    Progress(int area, std::vector<std::pair<int, int>> switches = {}, std::vector<int> items = {},
+             int tutorial = 1)
         : area(area), switches(std::move(switches)), items(std::move(items)), tutorial(tutorial) {}
     int area;
     std::vector<std::pair<int, int>> switches;  // switch, value; the rest NON

@@ -66,7 +66,9 @@ protected:
         return f;
     }
 
-    size_t logCount(const std::string& line) { return std::count(log::lines().begin(), log::lines().end(), line); }
+    size_t logCount(const std::string& line) {
+        return std::count(log::lines().begin(), log::lines().end(), line);
+    }
 
     fs::path dir_;
 };
@@ -102,12 +104,12 @@ TEST_F(SdlPlatformTest, HeadlessFrameShowsPicturesShapesAndText) {
         int r, g, b;
     };
     const Probe probes[] = {
-        {"picture left", 100, 100, 255, 0, 0},        {"picture right", 200, 100, 0, 0, 255},
-        {"flipped left", 100, 250, 0, 0, 255},        {"flipped right", 200, 250, 255, 0, 0},
-        {"half-faded left", 100, 400, 140, 13, 25},   {"half-faded right", 200, 400, 13, 13, 153},
-        {"tinted left", 100, 550, 0, 0, 0},           {"tinted right", 200, 550, 0, 0, 255},
-        {"filled rect", 450, 100, 0, 255, 0},         {"half-clear rect", 450, 250, 140, 140, 153},
-        {"ring band", 655, 450, 255, 255, 0},         {"ring hole", 600, 450, 26, 26, 51},
+        {"picture left", 100, 100, 255, 0, 0},       {"picture right", 200, 100, 0, 0, 255},
+        {"flipped left", 100, 250, 0, 0, 255},       {"flipped right", 200, 250, 255, 0, 0},
+        {"half-faded left", 100, 400, 140, 13, 25},  {"half-faded right", 200, 400, 13, 13, 153},
+        {"tinted left", 100, 550, 0, 0, 0},          {"tinted right", 200, 550, 0, 0, 255},
+        {"filled rect", 450, 100, 0, 255, 0},        {"half-clear rect", 450, 250, 140, 140, 153},
+        {"ring band", 655, 450, 255, 255, 0},        {"ring hole", 600, 450, 26, 26, 51},
         {"untouched corner", 700, 1100, 26, 26, 51},
     };
     for (const Probe& pr : probes) {
@@ -157,7 +159,8 @@ TEST_F(SdlPlatformTest, PicturesBeyondTheBudgetAreLetGoLeastRecentlyUsedFirst) {
     // Three 100x100 pictures (40000 bytes each) against room for two.
     for (const char* n : {"a", "b", "c"})
         std::ofstream(dir_ / "Images" / (std::string(n) + ".svg"))
-            << "<svg width=\"100\" height=\"100\" viewBox=\"0 0 100 100\" xmlns=\"http://www.w3.org/2000/svg\">"
+            << "<svg width=\"100\" height=\"100\" viewBox=\"0 0 100 100\" "
+               "xmlns=\"http://www.w3.org/2000/svg\">"
                "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#c04040\"/></svg>";
     PlatformParts p = makeHeadlessPlatform(200, 200, "");
     auto* r = dynamic_cast<SdlRenderer*>(p.renderer.get());
@@ -286,8 +289,9 @@ TEST_F(SdlPlatformTest, HeadlessPlatformRebuildsAtAnySize) {
         ASSERT_TRUE(p.renderer);
         EXPECT_EQ(p.renderer->width(), c.wantW);
         EXPECT_EQ(p.renderer->height(), c.wantH);
-        bool complained = std::any_of(log::lines().begin(), log::lines().end(),
-                                      [](const std::string& l) { return l.rfind("bad screen size", 0) == 0; });
+        bool complained = std::any_of(log::lines().begin(), log::lines().end(), [](const std::string& l) {
+            return l.rfind("bad screen size", 0) == 0;
+        });
         EXPECT_EQ(complained, c.complains);
 
         p.renderer->begin(kBackground);
@@ -303,8 +307,7 @@ TEST_F(SdlPlatformTest, HeadlessPlatformRebuildsAtAnySize) {
         int ink = 0;
         for (int y = 0; y < f.h; ++y)
             for (int x = 0; x < f.w; ++x) ink += f.isInk(x, y);
-        EXPECT_GT(ink, 100)
-            << "no text after a rebuild";
+        EXPECT_GT(ink, 100) << "no text after a rebuild";
     }
 }
 

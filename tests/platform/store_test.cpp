@@ -23,349 +23,355 @@ using Value = std::variant<int32_t, std::vector<int32_t>>;
 using Entries = std::vector<std::pair<std::string, Value>>;
 
 struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kel-store-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string str() const { return path.string(); }
-  fs::path db() const { return path / "save.db"; }
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "kel-store-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string str() const { return path.string(); }
+    fs::path db() const { return path / "save.db"; }
 };
 
 std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 bool logged(const std::string& part) {
-  const auto& lines = log::lines();
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    const auto& lines = log::lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 // The files moved aside, without their "-wal" and "-shm" companions.
 std::vector<fs::path> brokenFiles(const fs::path& dir) {
-  static const std::regex name(R"(save\.db\.broken-\d{8}-\d{6}(-\d+)?)");
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(dir))
-    if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
-  std::sort(found.begin(), found.end());
-  return found;
+    static const std::regex name(R"(save\.db\.broken-\d{8}-\d{6}(-\d+)?)");
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // ---- what both stores must answer alike ------------------------------------
 
 struct StoreKind {
-  const char* name;
-  std::function<std::unique_ptr<KeyValueStore>(const TempDir&)> open;
-  bool persistent;
+    const char* name;
+    std::function<std::unique_ptr<KeyValueStore>(const TempDir&)> open;
+    bool persistent;
 };
 // Test listings name a store by its kind, not by its bytes.
 void PrintTo(const StoreKind& k, std::ostream* os) { *os << k.name; }
 
 class BothStores : public ::testing::TestWithParam<StoreKind> {
 protected:
-  void SetUp() override {
-    log::clear();
-    store = GetParam().open(dir);
-  }
-  // The file store must give back after a reopen what it gave before.
-  void reopen() {
-    if (!GetParam().persistent) return;
-    store.reset();
-    store = GetParam().open(dir);
-  }
-  TempDir dir;
-  std::unique_ptr<KeyValueStore> store;
+    void SetUp() override {
+        log::clear();
+        store = GetParam().open(dir);
+    }
+    // The file store must give back after a reopen what it gave before.
+    void reopen() {
+        if (!GetParam().persistent) return;
+        store.reset();
+        store = GetParam().open(dir);
+    }
+    TempDir dir;
+    std::unique_ptr<KeyValueStore> store;
 };
 
 TEST_P(BothStores, MissingKeysAreMissingQuietly) {
-  EXPECT_FALSE(store->exists("NOW_AREANO"));
-  EXPECT_EQ(store->loadInt("NOW_AREANO"), std::nullopt);
-  EXPECT_EQ(store->loadIntList("EVENTSWITCH"), std::nullopt);
-  store->deleteKey("ITEMS");
-  EXPECT_TRUE(store->all().empty());
-  reopen();
-  EXPECT_TRUE(store->all().empty()) << "opening must not write any key";
-  for (const auto& line : log::lines()) EXPECT_EQ(line.rfind("save store: opened", 0), 0u) << line;
+    EXPECT_FALSE(store->exists("NOW_AREANO"));
+    EXPECT_EQ(store->loadInt("NOW_AREANO"), std::nullopt);
+    EXPECT_EQ(store->loadIntList("EVENTSWITCH"), std::nullopt);
+    store->deleteKey("ITEMS");
+    EXPECT_TRUE(store->all().empty());
+    reopen();
+    EXPECT_TRUE(store->all().empty()) << "opening must not write any key";
+    for (const auto& line : log::lines()) EXPECT_EQ(line.rfind("save store: opened", 0), 0u) << line;
 }
 
 TEST_P(BothStores, ValuesRoundTripAndKeysAreNeverSql) {
-  const Entries entries = {
-      {"", 7},
-      {"'); DROP TABLE kv; --", std::vector<int32_t>{1, 2}},
-      {"EVENTSWITCH", std::vector<int32_t>(29, 3)},
-      {"FIRST_FLG", 0},
-      {"ITEMS", std::vector<int32_t>{}},
-      {"LAST_AREANO", INT32_MAX},
-      {"LAUNCH_COUNT", -1},
-      {"NOW_AREANO", INT32_MIN},
-      {"extremes", std::vector<int32_t>{INT32_MIN, -1, 0, 1, INT32_MAX}},
-      {"\xE9\x89\x84\xE6\xA0\xBC\xE5\xAD\x90", 19},  // a Japanese key
-  };
-  for (const auto& [key, value] : entries) {
-    if (const auto* number = std::get_if<int32_t>(&value))
-      store->saveInt(key, *number);
-    else
-      store->saveIntList(key, std::get<std::vector<int32_t>>(value));
-  }
-  for (int pass = 0; pass < 2; ++pass, reopen()) {
-    SCOPED_TRACE(pass == 0 ? "as written" : "after reopening");
-    EXPECT_EQ(store->all(), entries);  // ordered by key
+    const Entries entries = {
+        {"", 7},
+        {"'); DROP TABLE kv; --", std::vector<int32_t>{1, 2}},
+        {"EVENTSWITCH", std::vector<int32_t>(29, 3)},
+        {"FIRST_FLG", 0},
+        {"ITEMS", std::vector<int32_t>{}},
+        {"LAST_AREANO", INT32_MAX},
+        {"LAUNCH_COUNT", -1},
+        {"NOW_AREANO", INT32_MIN},
+        {"extremes", std::vector<int32_t>{INT32_MIN, -1, 0, 1, INT32_MAX}},
+        {"\xE9\x89\x84\xE6\xA0\xBC\xE5\xAD\x90", 19},  // a Japanese key
+    };
     for (const auto& [key, value] : entries) {
-      EXPECT_TRUE(store->exists(key)) << key;
-      if (const auto* number = std::get_if<int32_t>(&value))
-        EXPECT_EQ(store->loadInt(key), *number) << key;
-      else
-        EXPECT_EQ(store->loadIntList(key), std::get<std::vector<int32_t>>(value)) << key;
+        if (const auto* number = std::get_if<int32_t>(&value))
+            store->saveInt(key, *number);
+        else
+            store->saveIntList(key, std::get<std::vector<int32_t>>(value));
     }
-  }
-  // An empty list is a value, not a missing key.
-  EXPECT_EQ(store->loadIntList("ITEMS"), std::vector<int32_t>{});
+    for (int pass = 0; pass < 2; ++pass, reopen()) {
+        SCOPED_TRACE(pass == 0 ? "as written" : "after reopening");
+        EXPECT_EQ(store->all(), entries);  // ordered by key
+        for (const auto& [key, value] : entries) {
+            EXPECT_TRUE(store->exists(key)) << key;
+            if (const auto* number = std::get_if<int32_t>(&value))
+                EXPECT_EQ(store->loadInt(key), *number) << key;
+            else
+                EXPECT_EQ(store->loadIntList(key), std::get<std::vector<int32_t>>(value)) << key;
+        }
+    }
+    // An empty list is a value, not a missing key.
+    EXPECT_EQ(store->loadIntList("ITEMS"), std::vector<int32_t>{});
 
-  store->saveIntList("NOW_AREANO", {4});  // a key may change its type
-  store->deleteKey("EVENTSWITCH");
-  reopen();
-  EXPECT_EQ(store->loadIntList("NOW_AREANO"), std::vector<int32_t>{4});
-  EXPECT_FALSE(store->exists("EVENTSWITCH"));
-  EXPECT_EQ(store->all().size(), entries.size() - 1);
+    store->saveIntList("NOW_AREANO", {4});  // a key may change its type
+    store->deleteKey("EVENTSWITCH");
+    reopen();
+    EXPECT_EQ(store->loadIntList("NOW_AREANO"), std::vector<int32_t>{4});
+    EXPECT_FALSE(store->exists("EVENTSWITCH"));
+    EXPECT_EQ(store->all().size(), entries.size() - 1);
 }
 
 TEST_P(BothStores, WrongTypeIsMissingAndNamedInTheLog) {
-  store->saveInt("NOW_AREANO", 5);
-  store->saveIntList("ITEMS", {3, 14});
-  reopen();
-  EXPECT_EQ(store->loadIntList("NOW_AREANO"), std::nullopt);
-  EXPECT_TRUE(logged("\"NOW_AREANO\" holds an integer"));
-  EXPECT_EQ(store->loadInt("ITEMS"), std::nullopt);
-  EXPECT_TRUE(logged("\"ITEMS\" holds a list"));
-  // Asking with the wrong type must not damage the value.
-  EXPECT_EQ(store->loadInt("NOW_AREANO"), 5);
-  EXPECT_EQ(store->loadIntList("ITEMS"), (std::vector<int32_t>{3, 14}));
+    store->saveInt("NOW_AREANO", 5);
+    store->saveIntList("ITEMS", {3, 14});
+    reopen();
+    EXPECT_EQ(store->loadIntList("NOW_AREANO"), std::nullopt);
+    EXPECT_TRUE(logged("\"NOW_AREANO\" holds an integer"));
+    EXPECT_EQ(store->loadInt("ITEMS"), std::nullopt);
+    EXPECT_TRUE(logged("\"ITEMS\" holds a list"));
+    // Asking with the wrong type must not damage the value.
+    EXPECT_EQ(store->loadInt("NOW_AREANO"), 5);
+    EXPECT_EQ(store->loadIntList("ITEMS"), (std::vector<int32_t>{3, 14}));
 }
 
 TEST_P(BothStores, NestedTransactionsAndAStrayCommit) {
-  store->commit();
-  EXPECT_TRUE(logged("commit() without begin()"));
-  store->begin();
-  store->saveInt("NOW_AREANO", 2);
-  store->begin();
-  store->saveIntList("ITEMS", {1});
-  store->commit();
-  // Inside the transaction the store reads its own writes.
-  EXPECT_EQ(store->loadInt("NOW_AREANO"), 2);
-  EXPECT_EQ(store->loadIntList("ITEMS"), std::vector<int32_t>{1});
-  store->commit();
-  reopen();
-  EXPECT_EQ(store->loadInt("NOW_AREANO"), 2);
-  EXPECT_EQ(store->loadIntList("ITEMS"), std::vector<int32_t>{1});
+    store->commit();
+    EXPECT_TRUE(logged("commit() without begin()"));
+    store->begin();
+    store->saveInt("NOW_AREANO", 2);
+    store->begin();
+    store->saveIntList("ITEMS", {1});
+    store->commit();
+    // Inside the transaction the store reads its own writes.
+    EXPECT_EQ(store->loadInt("NOW_AREANO"), 2);
+    EXPECT_EQ(store->loadIntList("ITEMS"), std::vector<int32_t>{1});
+    store->commit();
+    reopen();
+    EXPECT_EQ(store->loadInt("NOW_AREANO"), 2);
+    EXPECT_EQ(store->loadIntList("ITEMS"), std::vector<int32_t>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, BothStores,
-                         ::testing::Values(StoreKind{"memory", [](const TempDir&) { return makeMemoryStore(); }, false},
-                                           StoreKind{"file", [](const TempDir& d) { return openSqliteStore(d.str()); },
-                                                     true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Store, BothStores,
+    ::testing::Values(StoreKind{"memory", [](const TempDir&) { return makeMemoryStore(); }, false},
+                      StoreKind{"file", [](const TempDir& d) { return openSqliteStore(d.str()); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the file store ---------------------------------------------------------
 
 class FileStore : public ::testing::Test {
 protected:
-  void SetUp() override { log::clear(); }
-  TempDir dir;
+    void SetUp() override { log::clear(); }
+    TempDir dir;
 };
 
 // Rows the store never writes itself, planted by hand: only well-formed ones
 // are read, the rest count as missing and are named in the log.
 TEST_F(FileStore, PlantedRowsAreReadOnlyWhenWellFormed) {
-  openSqliteStore(dir.str()).reset();
-  ASSERT_TRUE(runRawSql(dir.db().string(),
-                        "INSERT INTO kv VALUES('LE', 1, x'01000000feffffff');"  // lists are little-endian
-                        "INSERT INTO kv VALUES('NUM', 0, -7);"
-                        "INSERT INTO kv VALUES('ODD', 1, x'0102030405');"
-                        "INSERT INTO kv VALUES('WIDE', 0, 4294967296);"
-                        "INSERT INTO kv VALUES('TEXT', 0, 'abc');"
-                        "INSERT INTO kv VALUES('NULL', 1, NULL);"
-                        "INSERT INTO kv VALUES('ALIEN', 9, 1);"));
-  auto store = openSqliteStore(dir.str());
-  EXPECT_EQ(store->loadIntList("LE"), (std::vector<int32_t>{1, -2}));
-  EXPECT_EQ(store->loadInt("NUM"), -7);
-  for (const char* bad : {"ODD", "WIDE", "TEXT", "NULL", "ALIEN"}) {
-    SCOPED_TRACE(bad);
-    log::clear();
-    EXPECT_TRUE(store->exists(bad));
-    EXPECT_EQ(store->loadInt(bad), std::nullopt);
-    EXPECT_EQ(store->loadIntList(bad), std::nullopt);
-    EXPECT_TRUE(logged(std::string("\"") + bad + "\"")) << "the log line must name the key";
-  }
-  EXPECT_EQ(store->all(), (Entries{{"LE", std::vector<int32_t>{1, -2}}, {"NUM", -7}}));
+    openSqliteStore(dir.str()).reset();
+    ASSERT_TRUE(runRawSql(dir.db().string(),
+                          "INSERT INTO kv VALUES('LE', 1, x'01000000feffffff');"  // lists are little-endian
+                          "INSERT INTO kv VALUES('NUM', 0, -7);"
+                          "INSERT INTO kv VALUES('ODD', 1, x'0102030405');"
+                          "INSERT INTO kv VALUES('WIDE', 0, 4294967296);"
+                          "INSERT INTO kv VALUES('TEXT', 0, 'abc');"
+                          "INSERT INTO kv VALUES('NULL', 1, NULL);"
+                          "INSERT INTO kv VALUES('ALIEN', 9, 1);"));
+    auto store = openSqliteStore(dir.str());
+    EXPECT_EQ(store->loadIntList("LE"), (std::vector<int32_t>{1, -2}));
+    EXPECT_EQ(store->loadInt("NUM"), -7);
+    for (const char* bad : {"ODD", "WIDE", "TEXT", "NULL", "ALIEN"}) {
+        SCOPED_TRACE(bad);
+        log::clear();
+        EXPECT_TRUE(store->exists(bad));
+        EXPECT_EQ(store->loadInt(bad), std::nullopt);
+        EXPECT_EQ(store->loadIntList(bad), std::nullopt);
+        EXPECT_TRUE(logged(std::string("\"") + bad + "\"")) << "the log line must name the key";
+    }
+    EXPECT_EQ(store->all(), (Entries{{"LE", std::vector<int32_t>{1, -2}}, {"NUM", -7}}));
 }
 
 // Writes a store with enough in it to span many pages.
 void writeBigStore(const TempDir& dir) {
-  auto store = openSqliteStore(dir.str());
-  store->begin();
-  for (int i = 0; i < 300; ++i) store->saveIntList("key" + std::to_string(i), std::vector<int32_t>(100, i));
-  store->commit();
+    auto store = openSqliteStore(dir.str());
+    store->begin();
+    for (int i = 0; i < 300; ++i) store->saveIntList("key" + std::to_string(i), std::vector<int32_t>(100, i));
+    store->commit();
 }
 
 struct BrokenCase {
-  const char* name;
-  std::function<void(const TempDir&)> make;
+    const char* name;
+    std::function<void(const TempDir&)> make;
 };
 
 TEST_F(FileStore, UnreadableFileIsKeptAsideAndAFreshStoreStarts) {
-  const BrokenCase cases[] = {
-      {"garbage", [](const TempDir& d) { writeFile(d.db(), std::string(5000, 'x') + "not a save file\n"); }},
-      // SQLite would delete a log it finds beside an empty file; it belongs
-      // with the broken file it came from.
-      {"garbage with a stale log beside it",
-       [](const TempDir& d) {
-         writeFile(d.db(), std::string(5000, 'y'));
-         writeFile(d.db().string() + "-wal", "stale log");
-       }},
-      {"cut inside the header",
-       [](const TempDir& d) {
-         writeBigStore(d);
-         fs::resize_file(d.db(), 50);
-       }},
-      {"cut in half",
-       [](const TempDir& d) {
-         writeBigStore(d);
-         fs::resize_file(d.db(), fs::file_size(d.db()) / 2);
-       }},
-      {"another program's database",
-       [](const TempDir& d) { ASSERT_TRUE(runRawSql(d.db().string(), "CREATE TABLE notes(x); INSERT INTO notes VALUES(1);")); }},
-      {"our mark but other columns",
-       [](const TempDir& d) {
-         ASSERT_TRUE(runRawSql(d.db().string(),
-                               "PRAGMA application_id = 1262832726; PRAGMA user_version = 1;"
-                               "CREATE TABLE kv(key TEXT PRIMARY KEY, v INTEGER); INSERT INTO kv VALUES('NOW_AREANO', 3);"));
-       }},
-      {"a later schema version",
-       [](const TempDir& d) {
-         openSqliteStore(d.str()).reset();
-         ASSERT_TRUE(runRawSql(d.db().string(), "PRAGMA user_version = 2;"));
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir d;
-    c.make(d);
-    const std::string original = readFile(d.db());
-    const bool hadLog = fs::exists(d.db().string() + "-wal");
-    log::clear();
+    const BrokenCase cases[] = {
+        {"garbage",
+         [](const TempDir& d) { writeFile(d.db(), std::string(5000, 'x') + "not a save file\n"); }},
+        // SQLite would delete a log it finds beside an empty file; it belongs
+        // with the broken file it came from.
+        {"garbage with a stale log beside it",
+         [](const TempDir& d) {
+             writeFile(d.db(), std::string(5000, 'y'));
+             writeFile(d.db().string() + "-wal", "stale log");
+         }},
+        {"cut inside the header",
+         [](const TempDir& d) {
+             writeBigStore(d);
+             fs::resize_file(d.db(), 50);
+         }},
+        {"cut in half",
+         [](const TempDir& d) {
+             writeBigStore(d);
+             fs::resize_file(d.db(), fs::file_size(d.db()) / 2);
+         }},
+        {"another program's database",
+         [](const TempDir& d) {
+             ASSERT_TRUE(runRawSql(d.db().string(), "CREATE TABLE notes(x); INSERT INTO notes VALUES(1);"));
+         }},
+        {"our mark but other columns",
+         [](const TempDir& d) {
+             ASSERT_TRUE(runRawSql(d.db().string(),
+                                   "PRAGMA application_id = 1262832726; PRAGMA user_version = 1;"
+                                   "CREATE TABLE kv(key TEXT PRIMARY KEY, v INTEGER); INSERT INTO kv "
+                                   "VALUES('NOW_AREANO', 3);"));
+         }},
+        {"a later schema version",
+         [](const TempDir& d) {
+             openSqliteStore(d.str()).reset();
+             ASSERT_TRUE(runRawSql(d.db().string(), "PRAGMA user_version = 2;"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        c.make(d);
+        const std::string original = readFile(d.db());
+        const bool hadLog = fs::exists(d.db().string() + "-wal");
+        log::clear();
 
-    auto store = openSqliteStore(d.str());
-    ASSERT_NE(store, nullptr);
-    EXPECT_TRUE(store->all().empty());
-    EXPECT_TRUE(logged("moved aside to"));
+        auto store = openSqliteStore(d.str());
+        ASSERT_NE(store, nullptr);
+        EXPECT_TRUE(store->all().empty());
+        EXPECT_TRUE(logged("moved aside to"));
 
-    const auto aside = brokenFiles(d.path);
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(std::regex_match(aside[0].filename().string(), std::regex(R"(save\.db\.broken-\d{8}-\d{6})")))
-        << aside[0];
-    EXPECT_EQ(readFile(aside[0]), original) << "the broken file must be kept exactly as it was";
-    if (hadLog) {
-      EXPECT_EQ(readFile(aside[0].string() + "-wal"), "stale log");
+        const auto aside = brokenFiles(d.path);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(
+            std::regex_match(aside[0].filename().string(), std::regex(R"(save\.db\.broken-\d{8}-\d{6})")))
+            << aside[0];
+        EXPECT_EQ(readFile(aside[0]), original) << "the broken file must be kept exactly as it was";
+        if (hadLog) {
+            EXPECT_EQ(readFile(aside[0].string() + "-wal"), "stale log");
+        }
+
+        // The fresh store is a real file, not the in-memory fallback.
+        store->saveInt("NOW_AREANO", 6);
+        store.reset();
+        EXPECT_EQ(openSqliteStore(d.str())->loadInt("NOW_AREANO"), 6);
+        EXPECT_EQ(brokenFiles(d.path).size(), 1u);
     }
-
-    // The fresh store is a real file, not the in-memory fallback.
-    store->saveInt("NOW_AREANO", 6);
-    store.reset();
-    EXPECT_EQ(openSqliteStore(d.str())->loadInt("NOW_AREANO"), 6);
-    EXPECT_EQ(brokenFiles(d.path).size(), 1u);
-  }
 }
 
 TEST_F(FileStore, ASecondBreakDoesNotOverwriteTheFirst) {
-  writeFile(dir.db(), "first broken file, long enough to be read as a header of something");
-  openSqliteStore(dir.str()).reset();
-  writeFile(dir.db(), "second broken file, also long enough to be read as a header of something");
-  openSqliteStore(dir.str()).reset();
-  const auto aside = brokenFiles(dir.path);
-  ASSERT_EQ(aside.size(), 2u);
-  std::vector<std::string> contents = {readFile(aside[0]), readFile(aside[1])};
-  std::sort(contents.begin(), contents.end());
-  EXPECT_EQ(contents[0].rfind("first", 0), 0u);
-  EXPECT_EQ(contents[1].rfind("second", 0), 0u);
+    writeFile(dir.db(), "first broken file, long enough to be read as a header of something");
+    openSqliteStore(dir.str()).reset();
+    writeFile(dir.db(), "second broken file, also long enough to be read as a header of something");
+    openSqliteStore(dir.str()).reset();
+    const auto aside = brokenFiles(dir.path);
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {readFile(aside[0]), readFile(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents[0].rfind("first", 0), 0u);
+    EXPECT_EQ(contents[1].rfind("second", 0), 0u);
 }
 
 TEST_F(FileStore, UnusableFolderFallsBackToMemory) {
-  writeFile(dir.path / "plain-file", "x");
-  auto store = openSqliteStore((dir.path / "plain-file" / "data").string());
-  ASSERT_NE(store, nullptr);
-  EXPECT_TRUE(logged("in memory only"));
-  store->saveIntList("ITEMS", {2});
-  EXPECT_EQ(store->loadIntList("ITEMS"), std::vector<int32_t>{2});
+    writeFile(dir.path / "plain-file", "x");
+    auto store = openSqliteStore((dir.path / "plain-file" / "data").string());
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(logged("in memory only"));
+    store->saveIntList("ITEMS", {2});
+    EXPECT_EQ(store->loadIntList("ITEMS"), std::vector<int32_t>{2});
 }
 
 TEST_F(FileStore, ReopeningWritesNothing) {
-  openSqliteStore(dir.str())->saveInt("NOW_AREANO", 3);
-  const std::string before = readFile(dir.db());
-  {
-    auto store = openSqliteStore(dir.str());
-    EXPECT_EQ(store->loadInt("NOW_AREANO"), 3);
-    store->all();
-  }
-  EXPECT_EQ(readFile(dir.db()), before);
+    openSqliteStore(dir.str())->saveInt("NOW_AREANO", 3);
+    const std::string before = readFile(dir.db());
+    {
+        auto store = openSqliteStore(dir.str());
+        EXPECT_EQ(store->loadInt("NOW_AREANO"), 3);
+        store->all();
+    }
+    EXPECT_EQ(readFile(dir.db()), before);
 }
 
 TEST_F(FileStore, ASecondConnectionSeesATransactionWholeOrNotAtAll) {
-  auto writer = openSqliteStore(dir.str());
-  auto reader = openSqliteStore(dir.str());
-  writer->saveInt("NOW_AREANO", 1);  // outside begin()/commit() each write stands alone
-  EXPECT_EQ(reader->loadInt("NOW_AREANO"), 1);
+    auto writer = openSqliteStore(dir.str());
+    auto reader = openSqliteStore(dir.str());
+    writer->saveInt("NOW_AREANO", 1);  // outside begin()/commit() each write stands alone
+    EXPECT_EQ(reader->loadInt("NOW_AREANO"), 1);
 
-  writer->begin();
-  writer->saveInt("NOW_AREANO", 2);
-  writer->begin();
-  writer->saveIntList("ITEMS", {5});
-  writer->commit();
-  writer->deleteKey("LAST_AREANO");
-  EXPECT_EQ(reader->loadInt("NOW_AREANO"), 1);
-  EXPECT_FALSE(reader->exists("ITEMS"));
-  writer->commit();
-  EXPECT_EQ(reader->loadInt("NOW_AREANO"), 2);
-  EXPECT_EQ(reader->loadIntList("ITEMS"), std::vector<int32_t>{5});
+    writer->begin();
+    writer->saveInt("NOW_AREANO", 2);
+    writer->begin();
+    writer->saveIntList("ITEMS", {5});
+    writer->commit();
+    writer->deleteKey("LAST_AREANO");
+    EXPECT_EQ(reader->loadInt("NOW_AREANO"), 1);
+    EXPECT_FALSE(reader->exists("ITEMS"));
+    writer->commit();
+    EXPECT_EQ(reader->loadInt("NOW_AREANO"), 2);
+    EXPECT_EQ(reader->loadIntList("ITEMS"), std::vector<int32_t>{5});
 
-  // A transaction that never commits leaves no trace.
-  writer->begin();
-  writer->saveInt("NOW_AREANO", 3);
-  writer.reset();
-  EXPECT_TRUE(logged("without commit()"));
-  EXPECT_EQ(reader->loadInt("NOW_AREANO"), 2);
+    // A transaction that never commits leaves no trace.
+    writer->begin();
+    writer->saveInt("NOW_AREANO", 3);
+    writer.reset();
+    EXPECT_TRUE(logged("without commit()"));
+    EXPECT_EQ(reader->loadInt("NOW_AREANO"), 2);
 }
 
 // The other connection holds the write lock for longer than the store waits:
 // the transaction cannot start, so none of its writes may land, not even the
 // ones made after the lock came free.
 TEST_F(FileStore, ATransactionThatCannotStartKeepsNoneOfItsWrites) {
-  auto blocker = openSqliteStore(dir.str());
-  auto store = openSqliteStore(dir.str());
-  store->saveInt("NOW_AREANO", 1);
-  blocker->begin();
-  blocker->saveInt("LAUNCH_COUNT", 9);
-  store->begin();
-  EXPECT_TRUE(logged("starting a transaction failed"));
-  store->saveInt("NOW_AREANO", 2);
-  blocker->commit();
-  store->saveIntList("ITEMS", {7});
-  store->commit();
-  EXPECT_TRUE(logged("none of its writes were kept"));
+    auto blocker = openSqliteStore(dir.str());
+    auto store = openSqliteStore(dir.str());
+    store->saveInt("NOW_AREANO", 1);
+    blocker->begin();
+    blocker->saveInt("LAUNCH_COUNT", 9);
+    store->begin();
+    EXPECT_TRUE(logged("starting a transaction failed"));
+    store->saveInt("NOW_AREANO", 2);
+    blocker->commit();
+    store->saveIntList("ITEMS", {7});
+    store->commit();
+    EXPECT_TRUE(logged("none of its writes were kept"));
 
-  store->saveInt("FIRST_FLG", 1);  // the store works again afterwards
-  store.reset();
-  blocker.reset();
-  auto check = openSqliteStore(dir.str());
-  EXPECT_EQ(check->all(), (Entries{{"FIRST_FLG", 1}, {"LAUNCH_COUNT", 9}, {"NOW_AREANO", 1}}));
+    store->saveInt("FIRST_FLG", 1);  // the store works again afterwards
+    store.reset();
+    blocker.reset();
+    auto check = openSqliteStore(dir.str());
+    EXPECT_EQ(check->all(), (Entries{{"FIRST_FLG", 1}, {"LAUNCH_COUNT", 9}, {"NOW_AREANO", 1}}));
 }
 
 }  // namespace

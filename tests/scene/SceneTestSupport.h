@@ -123,9 +123,7 @@ public:
         eng->step();
     }
 
-    GameObject* object(const std::string& path) const {
-        return eng->world().activeScene()->findPath(path);
-    }
+    GameObject* object(const std::string& path) const { return eng->world().activeScene()->findPath(path); }
     bool interactable(const ObjRef& button) const {
         Button* b = button ? button->getComponent<Button>() : nullptr;
         return b && b->interactable;
@@ -145,8 +143,8 @@ public:
     }
     /// Nothing pending in the scene: what the drive script's `idle` waits for.
     bool idle() const {
-        return gsm->_eventList.empty() && gsm->_gameLock == 0 && gsm->_eventLock == 0 && gsm->_eventPlaying == 0 &&
-               ic->itemLock == 0 && ic->viewLock == 0 && !gsm->messageShown();
+        return gsm->_eventList.empty() && gsm->_gameLock == 0 && gsm->_eventLock == 0 &&
+               gsm->_eventPlaying == 0 && ic->itemLock == 0 && ic->viewLock == 0 && !gsm->messageShown();
     }
     int savedArea() const { return store->loadInt("NOW_AREANO").value_or(-1); }
     /// The message on the bar, or "" while the bar is hidden.
@@ -161,8 +159,10 @@ public:
     void playToIdle(int limit = 1200) {
         for (int n = 0; n < limit; ++n) {
             if (idle()) return;
-            if (gsm->messageShown() && tc->mode() == 1) tap(tc->blackBar);
-            else eng->step();
+            if (gsm->messageShown() && tc->mode() == 1)
+                tap(tc->blackBar);
+            else
+                eng->step();
         }
         FAIL() << "the scene never became idle";
     }

@@ -25,9 +25,9 @@ TEST_F(AreasTest, MoveDownLeadsFromEveryAreaToItsRoomSide) {
         int from, to;
     };
     const Row table[] = {
-        {0, 1},   {1, 2},   {2, 1},   {3, 22},  {4, 2},   {5, 2},   {6, 1},   {7, 2},   {8, 1},   {9, 1},
-        {10, 1},  {11, 1},  {12, 11}, {13, 1},  {14, 1},  {15, 22}, {16, 15}, {17, 15}, {18, 15}, {19, 15},
-        {20, 21}, {21, 20}, {22, 15}, {23, 15}, {24, 0},  {25, 0},  {-1, 0},
+        {0, 1},   {1, 2},   {2, 1},   {3, 22},  {4, 2},   {5, 2},   {6, 1},   {7, 2},   {8, 1},
+        {9, 1},   {10, 1},  {11, 1},  {12, 11}, {13, 1},  {14, 1},  {15, 22}, {16, 15}, {17, 15},
+        {18, 15}, {19, 15}, {20, 21}, {21, 20}, {22, 15}, {23, 15}, {24, 0},  {25, 0},  {-1, 0},
     };
     for (const Row& row : table) {
         SCOPED_TRACE("from area " + std::to_string(row.from));
@@ -87,9 +87,10 @@ TEST_F(AreasTest, EachAreaShowsItsPictureAndCreatesItsObjectsInOrder) {
     };
     const std::vector<Row> rows = {
         {0, "Images/map_00_01", {}},
-        {1, "Images/map_01_01",
-         {"openingObj", "futonPf", "houkiPf", "jyaguchiPf", "goSenmenA_Pf", "shokujiPf", "tanaPf", "tetsugoushiPf",
-          "toirePf", "tvPf", "zoukinPf", "tatamiPf", "anaPf"}},
+        {1,
+         "Images/map_01_01",
+         {"openingObj", "futonPf", "houkiPf", "jyaguchiPf", "goSenmenA_Pf", "shokujiPf", "tanaPf",
+          "tetsugoushiPf", "toirePf", "tvPf", "zoukinPf", "tatamiPf", "anaPf"}},
         {2, "Images/map_02_01", {"shokujiguchiPf", "notePf", "yogorePf"}},
         {3, "Images/map_03_01", {"tumaPf"}},
         {4, "Images/map_04_01", {"yogoreZoomPf"}},
@@ -103,7 +104,9 @@ TEST_F(AreasTest, EachAreaShowsItsPictureAndCreatesItsObjectsInOrder) {
         {12, "Images/map_12_01", {"himoPf"}},
         {13, "Images/map_13_01", {}},
         {14, "Images/map_14_01", {"tetsuzoomPf"}},
-        {15, "Images/map_15_01", {"jyaguchibPf", "tana_b_Pf", "ana_b_Pf", "nankinPf", "gimic16Pf", "gimicbarPf"}},
+        {15,
+         "Images/map_15_01",
+         {"jyaguchibPf", "tana_b_Pf", "ana_b_Pf", "nankinPf", "gimic16Pf", "gimicbarPf"}},
         {16, "Images/map_16_01", {"gimic4Pf"}},
         {17, "Images/map_17_01", {"gimic16ZoomPf"}},
         {18, "Images/map_18_01", {"gimicBarZoomPf"}},
@@ -112,7 +115,7 @@ TEST_F(AreasTest, EachAreaShowsItsPictureAndCreatesItsObjectsInOrder) {
         {21, "Images/map_21_01", {"sotomadoPf", "tetsugoushiBsotoPf"}},
         {22, "Images/map_22_01", {"tsukuePf", "gomihakoPf", "enpitsuPf"}},
         {23, "Images/map_23_01", {"jyaguchiZoomBPf"}},
-        {25, "Images/map_25_01", {}},  // outside the game: the path rule, no objects
+        {25, "Images/map_25_01", {}},             // outside the game: the path rule, no objects
         {24, "Images/map_24_01", {"endingObj"}},  // last: the ending resets the progress
     };
     for (const Row& row : rows) {
@@ -155,8 +158,10 @@ TEST_P(TransitionTest, LocksForItsTimeAndLandsInTheNewArea) {
     int freed = 0;
     for (int f = 1; f <= 200; ++f) {
         eng->step();
-        if (gsm->_gameLock > 0) freed = 0;
-        else if (!freed) freed = f;
+        if (gsm->_gameLock > 0)
+            freed = 0;
+        else if (!freed)
+            freed = f;
     }
     EXPECT_EQ(c.freedOnFrame, freed) << "60 frames to the second";
     EXPECT_EQ(0, gsm->_eventCounter);
@@ -183,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TransitionCase{"Cut", E::withInt(E::EVENT_AREATRAN, AREA_A_TUTRIALROOM), 6, true, false, false},
         TransitionCase{"Fade", E::withInt(E::EVENT_AREATRAN_FADE, AREA_A_TUTRIALROOM), 24, true, true, true},
-        TransitionCase{"DeepFade", E::withInt(E::EVENT_AREATRAN_FADE_DEEP, AREA_A_TUTRIALROOM), 108, true, true,
-                       false},
+        TransitionCase{"DeepFade", E::withInt(E::EVENT_AREATRAN_FADE_DEEP, AREA_A_TUTRIALROOM), 108, true,
+                       true, false},
         TransitionCase{"Zoom", zoomTo(AREA_A_TUTRIALROOM, {120, -80}), 12, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

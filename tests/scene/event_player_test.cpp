@@ -51,8 +51,10 @@ TEST_F(EventPlayerTest, MessagesShowOneAfterAnotherWithTheButtonsGreyedThroughou
         EXPECT_EQ(29, framesUntil([&] { return !gsm->messageShown(); }));
 
         bool last = i + 1 == texts.size();
-        if (last) EXPECT_TRUE(leaveButtonsPressable()) << "the last release frees the buttons";
-        else EXPECT_TRUE(leaveButtonsGreyed()) << "still greyed between messages " << i << " and " << i + 1;
+        if (last)
+            EXPECT_TRUE(leaveButtonsPressable()) << "the last release frees the buttons";
+        else
+            EXPECT_TRUE(leaveButtonsGreyed()) << "still greyed between messages " << i << " and " << i + 1;
     }
     EXPECT_TRUE(idle());
 }
@@ -200,15 +202,19 @@ class RewardPollTest : public SceneTest, public ::testing::WithParamInterface<Pe
 TEST_P(RewardPollTest, IsServedOnTheFirstIdleFrame) {
     const PendingCase& c = GetParam();
     c.hold(*this);
-    if (c.reward) ad->rewordGetFlg = true;
-    else ad->rewordErrorFlg = true;
+    if (c.reward)
+        ad->rewordGetFlg = true;
+    else
+        ad->rewordErrorFlg = true;
 
     frames(5);
     EXPECT_TRUE(c.reward ? ad->rewordGetFlg : ad->rewordErrorFlg) << "kept while the scene is busy";
     c.release(*this);
-    ASSERT_GE(framesUntil([&] { return gsm->_gameLock == 0 && gsm->_eventLock == 0 && ic->itemLock == 0; }), 0);
+    ASSERT_GE(framesUntil([&] { return gsm->_gameLock == 0 && gsm->_eventLock == 0 && ic->itemLock == 0; }),
+              0);
     EXPECT_TRUE(gsm->_eventList.empty());
-    EXPECT_TRUE(c.reward ? ad->rewordGetFlg : ad->rewordErrorFlg) << "not before a frame has seen the scene free";
+    EXPECT_TRUE(c.reward ? ad->rewordGetFlg : ad->rewordErrorFlg)
+        << "not before a frame has seen the scene free";
 
     eng->step();
     EXPECT_FALSE(ad->rewordGetFlg);
@@ -222,19 +228,20 @@ TEST_P(RewardPollTest, IsServedOnTheFirstIdleFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Holders, RewardPollTest,
-    ::testing::Values(
-        PendingCase{"RewardDuringAMessage", [](SceneTest& t) { t.gsm->showTextMessage("待て"); },
-                    [](SceneTest& t) { t.dismissMessage(); }, true},
-        PendingCase{"ErrorDuringAFade",
-                    [](SceneTest& t) {
-                        t.gsm->_eventList.push_back(E::withInt(E::EVENT_AREATRAN_FADE, AREA_TANA));
-                    },
-                    [](SceneTest&) {}, false},
-        PendingCase{"RewardWhileTheItemBarIsLocked", [](SceneTest& t) { t.ic->ItemOnLock(); },
-                    [](SceneTest& t) { t.ic->ItemUnLock(); }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Holders, RewardPollTest,
+                         ::testing::Values(PendingCase{"RewardDuringAMessage",
+                                                       [](SceneTest& t) { t.gsm->showTextMessage("待て"); },
+                                                       [](SceneTest& t) { t.dismissMessage(); }, true},
+                                           PendingCase{"ErrorDuringAFade",
+                                                       [](SceneTest& t) {
+                                                           t.gsm->_eventList.push_back(
+                                                               E::withInt(E::EVENT_AREATRAN_FADE, AREA_TANA));
+                                                       },
+                                                       [](SceneTest&) {}, false},
+                                           PendingCase{"RewardWhileTheItemBarIsLocked",
+                                                       [](SceneTest& t) { t.ic->ItemOnLock(); },
+                                                       [](SceneTest& t) { t.ic->ItemUnLock(); }, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kel::testing

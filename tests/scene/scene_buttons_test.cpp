@@ -36,21 +36,36 @@ public:
 };
 
 TEST_F(SceneButtonsTest, TheHintIsTheFirstRowThatFitsTheProgress) {
-    const std::map<int, int> pastRowSeven = {{EVSW_ITEM_ZOUKIN, GET},  {EVSW_ITEM_HOUKI, GET},
-                                            {EVSW_ITEM_HIMO, GET},    {EVSW_ITEM_KINOBOU, GET},
-                                            {EVSW_ITEM_SYOKUJI, SET}, {EVSW_ITEM_OMOCHI, GET},
-                                            {EVSW_CHECK_KAGITUME, ON}};
+    const std::map<int, int> pastRowSeven = {
+        {EVSW_ITEM_ZOUKIN, GET},  {EVSW_ITEM_HOUKI, GET},  {EVSW_ITEM_HIMO, GET},    {EVSW_ITEM_KINOBOU, GET},
+        {EVSW_ITEM_SYOKUJI, SET}, {EVSW_ITEM_OMOCHI, GET}, {EVSW_CHECK_KAGITUME, ON}};
     // Every switch at the last value the story gives it, the ladder set up.
-    const std::map<int, int> finished = {
-        {EVSW_ITEM_JYAGUCHI, SET},    {EVSW_ITEM_HOUKI, GET},      {EVSW_ITEM_ZOUKIN, SET},
-        {EVSW_ITEM_TSUMAYOUJI, GET},  {EVSW_ITEM_KINOBOU, GET},    {EVSW_ITEM_ENPITSU, GET},
-        {EVSW_ITEM_SYOKUJI, SET},     {EVSW_ITEM_OMOCHI, GET},     {EVSW_ITEM_OHASHI, GET},
-        {EVSW_ITEM_HOUKI_HIMO, GET},  {EVSW_ITEM_HOUKI_HIMO_OMOCHI, SET}, {EVSW_ITEM_KAGIZUME, GET},
-        {EVSW_ITEM_TATAMI_KAGI, SET}, {EVSW_ITEM_ZOUKIN_WET, SET}, {EVSW_ITEM_DESK_FOOT, GET},
-        {EVSW_ITEM_VIDEOTAPE, SET},   {EVSW_ITEM_DRIVER, GET},     {EVSW_ITEM_NANKIN_KAGI, SET},
-        {EVSW_ITEM_TETUGOUSHI, GET},  {EVSW_ITEM_TETUGOUSHI2, GET}, {EVSW_ITEM_ROPE, GET},
-        {EVSW_ITEM_HASHIGO, SET},     {EVSW_ITEM_HIMO, GET},       {EVSW_LANCH_TIME, ON},
-        {EVSW_GIMIC_POWER_ON, ON},    {EVSW_CHECK_KAGITUME, ON}};
+    const std::map<int, int> finished = {{EVSW_ITEM_JYAGUCHI, SET},
+                                         {EVSW_ITEM_HOUKI, GET},
+                                         {EVSW_ITEM_ZOUKIN, SET},
+                                         {EVSW_ITEM_TSUMAYOUJI, GET},
+                                         {EVSW_ITEM_KINOBOU, GET},
+                                         {EVSW_ITEM_ENPITSU, GET},
+                                         {EVSW_ITEM_SYOKUJI, SET},
+                                         {EVSW_ITEM_OMOCHI, GET},
+                                         {EVSW_ITEM_OHASHI, GET},
+                                         {EVSW_ITEM_HOUKI_HIMO, GET},
+                                         {EVSW_ITEM_HOUKI_HIMO_OMOCHI, SET},
+                                         {EVSW_ITEM_KAGIZUME, GET},
+                                         {EVSW_ITEM_TATAMI_KAGI, SET},
+                                         {EVSW_ITEM_ZOUKIN_WET, SET},
+                                         {EVSW_ITEM_DESK_FOOT, GET},
+                                         {EVSW_ITEM_VIDEOTAPE, SET},
+                                         {EVSW_ITEM_DRIVER, GET},
+                                         {EVSW_ITEM_NANKIN_KAGI, SET},
+                                         {EVSW_ITEM_TETUGOUSHI, GET},
+                                         {EVSW_ITEM_TETUGOUSHI2, GET},
+                                         {EVSW_ITEM_ROPE, GET},
+                                         {EVSW_ITEM_HASHIGO, SET},
+                                         {EVSW_ITEM_HIMO, GET},
+                                         {EVSW_LANCH_TIME, ON},
+                                         {EVSW_GIMIC_POWER_ON, ON},
+                                         {EVSW_CHECK_KAGITUME, ON}};
     const std::string firstRow = "部屋を歩き回り、\n使える道具を探してみよう";
     struct Row {
         const char* name;
@@ -61,11 +76,14 @@ TEST_F(SceneButtonsTest, TheHintIsTheFirstRowThatFitsTheProgress) {
         {"a new game", {}, {firstRow}},
         {"the broom but not the rag", {{EVSW_ITEM_HOUKI, GET}}, {firstRow}},
         {"the rag but not the broom", {{EVSW_ITEM_ZOUKIN, GET}}, {firstRow}},
-        {"both, the string not yet", {{EVSW_ITEM_ZOUKIN, GET}, {EVSW_ITEM_HOUKI, SET}}, {"トイレを詳しく調べてみよう"}},
+        {"both, the string not yet",
+         {{EVSW_ITEM_ZOUKIN, GET}, {EVSW_ITEM_HOUKI, SET}},
+         {"トイレを詳しく調べてみよう"}},
         {"row eight gives two messages",
          pastRowSeven,
          {"廊下に落ちているものを拾おう", "ホウキと道具を組み合わせよう"}},
-        {"the ladder carried", [&] {
+        {"the ladder carried",
+         [&] {
              auto m = finished;
              m[EVSW_ITEM_HASHIGO] = GET;
              return m;
@@ -122,14 +140,16 @@ TEST_F(SceneButtonsTest, EveryHintRowComesInTurnAsTheStoryGoesOn) {
         {{EVSW_ITEM_DESK_FOOT}, {"隣の独房の\n机を調べてみよう"}},
         {{EVSW_ITEM_OHASHI}, {"食事の中に\nまだ使えるものがありそうだ"}},
         {{EVSW_ITEM_DRIVER},
-         {"隣の独房の右にある\n棚の仕掛けを解く", "汚れを拭いた壁に書かれていた\n図形通りに道具を設置しよう"}},
+         {"隣の独房の右にある\n棚の仕掛けを解く",
+          "汚れを拭いた壁に書かれていた\n図形通りに道具を設置しよう"}},
         {{EVSW_GIMIC_POWER_ON},
          {"隣の独房の床にある\n左側の仕掛けを解く", "ドライバーで\n電源をいれることができそうだ"}},
         {{EVSW_ITEM_VIDEOTAPE},
          {"隣の独房の床にある\n左側の仕掛けを解く", "ボタンを押し、本棚の本と\n同じ色の並びに合わせる"}},
         {{EVSW_ITEM_VIDEOTAPE}, {"ビデオテープを再生してみよう"}},
         {{EVSW_ITEM_NANKIN_KAGI},
-         {"隣の独房の床にある\n正面奥の仕掛けを解く", "ビデオの画面とノートの図形を\n両方合わせて入力しよう"}},
+         {"隣の独房の床にある\n正面奥の仕掛けを解く",
+          "ビデオの画面とノートの図形を\n両方合わせて入力しよう"}},
         {{EVSW_ITEM_ROPE}, {"カギで開けられる箱を探せ"}},
         {{EVSW_ITEM_TETUGOUSHI}, {"ドライバーを使い\n窓から脱出しよう"}},
         {{EVSW_ITEM_TETUGOUSHI2}, {"ドライバーを使い、外から\nもう１つの鉄格子も外そう"}},
@@ -184,7 +204,8 @@ TEST_F(SceneButtonsTest, ShareReviewAndBackDoWhatTheySay) {
     Button* back = gsm->backButtonObj->getComponent<Button>();
     tap(gsm->backButtonObj);
     EXPECT_TRUE(eng->fader().busy()) << "fading out to the title";
-    EXPECT_EQ(back->pressedColor, gsm->backButtonObj->getComponent<Image>()->color) << "it stays looking pressed";
+    EXPECT_EQ(back->pressedColor, gsm->backButtonObj->getComponent<Image>()->color)
+        << "it stays looking pressed";
     frames(27);
     EXPECT_EQ("GameScene", eng->world().activeSceneName()) << "still covering: 0.5 s at speed 2";
     EXPECT_LT(eng->fader().alpha(), 1.0f);
@@ -197,8 +218,8 @@ TEST_F(SceneButtonsTest, TheEndingClearsTheScreenThenBringsBackAndShareOntoItsPa
     gm->items = {ITEM_DRIVER};
     queue({E::make(E::EVENT_ENDING_BEFORE), E::wait(2.5f), E::make(E::EVENT_ENDING)});
     eng->step();
-    for (const ObjRef* r : {&gsm->backButtonObj, &gsm->shareButtonObj, &gsm->itemContloller, &gsm->hintButtonObj,
-                            &gsm->moveDownButtonObj})
+    for (const ObjRef* r : {&gsm->backButtonObj, &gsm->shareButtonObj, &gsm->itemContloller,
+                            &gsm->hintButtonObj, &gsm->moveDownButtonObj})
         EXPECT_FALSE(visible(*r));
 
     eng->audio().mark();
@@ -208,7 +229,8 @@ TEST_F(SceneButtonsTest, TheEndingClearsTheScreenThenBringsBackAndShareOntoItsPa
     EXPECT_NE(played.end(), std::find(played.begin(), played.end(), "ending"));
     EXPECT_EQ(std::vector<int>(EVSW_MAX, NON), gm->eventSwitch) << "the progress is reset";
     EXPECT_TRUE(gm->items.empty());
-    EXPECT_EQ(std::vector<int32_t>(EVSW_MAX, NON), store->loadIntList("EVENTSWITCH").value_or(std::vector<int32_t>{}));
+    EXPECT_EQ(std::vector<int32_t>(EVSW_MAX, NON),
+              store->loadIntList("EVENTSWITCH").value_or(std::vector<int32_t>{}));
     EXPECT_FALSE(visible(gsm->endingPanel));
     EXPECT_EQ(0, gsm->_gameLock);
 
@@ -223,13 +245,15 @@ TEST_F(SceneButtonsTest, TheEndingClearsTheScreenThenBringsBackAndShareOntoItsPa
     for (GameObject* b : {gsm->backButtonObj.get(), gsm->shareButtonObj.get()}) {
         Rect r = imageRect(b);
         SCOPED_TRACE(b->name());
-        EXPECT_TRUE(panel.contains({r.x, r.y}) && panel.contains({r.x + r.w, r.y + r.h})) << "on the ending panel";
+        EXPECT_TRUE(panel.contains({r.x, r.y}) && panel.contains({r.x + r.w, r.y + r.h}))
+            << "on the ending panel";
         EXPECT_EQ(b, eng->input().hitTest(eng->worldToScreen(b->position()))) << "and tappable there";
     }
     EXPECT_TRUE(interactable(gsm->backButtonObj));
 
     EXPECT_EQ(0, util->reviewRequests());
-    EXPECT_NEAR(60, framesUntil([&] { return util->reviewRequests() > 0; }), 1) << "the review flow 1 s later";
+    EXPECT_NEAR(60, framesUntil([&] { return util->reviewRequests() > 0; }), 1)
+        << "the review flow 1 s later";
     EXPECT_EQ(1, util->reviewRequests());
 }
 
@@ -242,13 +266,16 @@ TEST_F(SceneButtonsTest, TheLayoutKeepsToTheScreenBands) {
         if (!e.isReference) continue;
         EXPECT_FALSE(e.write().is_null()) << e.name << " is set in the scene";
     }
-    auto within = [](Rect r, float bottom, float top) { return r.y >= bottom - 0.5f && r.y + r.h <= top + 0.5f; };
+    auto within = [](Rect r, float bottom, float top) {
+        return r.y >= bottom - 0.5f && r.y + r.h <= top + 0.5f;
+    };
     for (const char* b : {"backButton", "hintButton/reviewButton", "hintButton", "shareButton"})
         EXPECT_TRUE(within(imageRect(object(std::string("Canvas/sceneButtons/") + b)), 456, 576)) << b;
     EXPECT_TRUE(within(imageRect(gsm->moveDownButtonObj.get()), -344, 456));
     Rect bar = imageRect(tc->blackBar.get());
     EXPECT_TRUE(within(bar, -344, -164) && bar.h >= 179) << "the message bar lies over the lower view";
-    Rect bg = rectOf(gsm->backGounrdImageObj.get(), gsm->backGounrdImageObj->getComponent<SpriteRenderer>()->size);
+    Rect bg =
+        rectOf(gsm->backGounrdImageObj.get(), gsm->backGounrdImageObj->getComponent<SpriteRenderer>()->size);
     EXPECT_EQ((Rect{-360, -344, 720, 800}), bg);
 
     // With every overlay up at once, nothing in the banner's band takes a tap.
@@ -258,7 +285,8 @@ TEST_F(SceneButtonsTest, TheLayoutKeepsToTheScreenBands) {
     for (float x = -350; x <= 350; x += 50)
         for (float y = -570; y <= -470; y += 25) {
             bool swallowed = false;
-            EXPECT_EQ(nullptr, eng->input().hitTest(eng->worldToScreen({x, y, 0}), &swallowed)) << x << "," << y;
+            EXPECT_EQ(nullptr, eng->input().hitTest(eng->worldToScreen({x, y, 0}), &swallowed))
+                << x << "," << y;
         }
     gsm->touchBlocker->setActive(false);
     gsm->tyutrialPanel->setActive(false);

@@ -44,8 +44,10 @@ std::string drawable(const std::string& s) {
 void collectJsonTexts(const Json& j, const std::string& where, std::vector<Shown>& out) {
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "text" && it.value().is_string()) out.push_back({where, it.value().get<std::string>()});
-            else collectJsonTexts(it.value(), where, out);
+            if (it.key() == "text" && it.value().is_string())
+                out.push_back({where, it.value().get<std::string>()});
+            else
+                collectJsonTexts(it.value(), where, out);
         }
     } else if (j.is_array()) {
         for (const Json& e : j) collectJsonTexts(e, where, out);
@@ -90,7 +92,8 @@ void collectCodeTexts(const fs::path& src, std::vector<Shown>& out) {
                         text += raw[i];
                     }
                 }
-                out.push_back({entry.path().lexically_relative(src).string() + ":" + std::to_string(n), text});
+                out.push_back(
+                    {entry.path().lexically_relative(src).string() + ":" + std::to_string(n), text});
             }
         }
     }

@@ -89,10 +89,10 @@ TEST_F(ScreensTest, CameraFitKeepsTheDesignedWidth) {
         float size;
     } cases[] = {
         {720, 1280, 576.0f * 0.625f / 0.5625f},  // 9:16 grows
-        {720, 1152, 576.0f},                      // the designed shape
-        {768, 1024, 576.0f},                      // 3:4 is wider: unchanged
+        {720, 1152, 576.0f},                     // the designed shape
+        {768, 1024, 576.0f},                     // 3:4 is wider: unchanged
         {1080, 2400, 576.0f * 0.625f / 0.45f},
-        {720, 0, 576.0f},                         // no usable screen: left alone
+        {720, 0, 576.0f},  // no usable screen: left alone
     };
     for (const Case& c : cases) {
         BlankScreen screen(c.w, c.h);
@@ -183,16 +183,19 @@ TEST_F(ScreensTest, TitleStartsWaitTheirTimeAndGoWhereTheyShould) {
         eng->step();
         auto* title = eng->world().findObjectOfType<TitleSceneController>();
         ASSERT_NE(title, nullptr);
-        GameObject* btn = c.tap == Continue ? title->startBtn.get()
+        GameObject* btn = c.tap == Continue  ? title->startBtn.get()
                           : c.tap == NewGame ? title->newGameBtn.get()
                                              : title->popUpWin->findChild("yesBtn");
         ASSERT_NE(btn, nullptr) << c.what;
 
         eng->audio().mark();
         auto call = [&] {
-            if (c.tap == Continue) title->pushStartBtn(btn);
-            else if (c.tap == NewGame) title->pushNewGameBtn(btn);
-            else title->pushYesBtn_NewGame(btn);
+            if (c.tap == Continue)
+                title->pushStartBtn(btn);
+            else if (c.tap == NewGame)
+                title->pushNewGameBtn(btn);
+            else
+                title->pushYesBtn_NewGame(btn);
         };
         call();
         call();  // a second tap before the buttons could stop it

@@ -22,7 +22,8 @@
 namespace kel {
 namespace {
 
-const char* const kNoAdText = "広告の取得に失敗しました\n時間をおいて再度お試し下さい\n(広告取得には通信が必要です)";
+const char* const kNoAdText =
+    "広告の取得に失敗しました\n時間をおいて再度お試し下さい\n(広告取得には通信が必要です)";
 
 class AdManagerTest : public ::testing::Test {
 protected:
@@ -59,7 +60,8 @@ protected:
     float now() const { return static_cast<float>(eng->time()); }
     int logCount(const std::string& text) const {
         const auto& l = log::lines();
-        return static_cast<int>(std::count_if(l.begin(), l.end(), [&](const std::string& s) { return s.find(text) != std::string::npos; }));
+        return static_cast<int>(std::count_if(
+            l.begin(), l.end(), [&](const std::string& s) { return s.find(text) != std::string::npos; }));
     }
     /// Steps, asking for an interstitial on each frame, until one is shown;
     /// the game clock at that frame, or -1 when none came within `limit` s.
@@ -173,7 +175,8 @@ TEST_F(AdManagerTest, NoFillKeepsThePacingMarkAndRetriesEveryThirtySeconds) {
     // One retry per failure: loads at start-up, +30 and +60.
     seconds(65);
     EXPECT_EQ(3, logCount("HandleRewardedAdFailedToLoad event received with message: No fill"));
-    EXPECT_EQ(1, logCount("HandleFailedToReceiveAd event received with message: No fill")) << "the banner is not asked for again";
+    EXPECT_EQ(1, logCount("HandleFailedToReceiveAd event received with message: No fill"))
+        << "the banner is not asked for again";
     EXPECT_FALSE(ad->showInterstitial());
     EXPECT_EQ(mark, ad->lastInterTime);
 

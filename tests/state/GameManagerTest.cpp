@@ -108,9 +108,9 @@ TEST_F(GameManagerTest, ResetKeepsFirstFlagAndWritesDefaultsInOneTransaction) {
     EXPECT_EQ(gm->nowAreaNo, AREA_A_WINDOWSIDE);
     EXPECT_FALSE(gm->CheckHaveItem(ITEM_ZOUKIN));
     const std::map<std::string, Value> expected = {
-        {"NOW_AREANO", int32_t{1}},   {"LAST_AREANO", int32_t{1}},
-        {"LAUNCH_COUNT", int32_t{0}}, {"NEWGAME_FLG", int32_t{0}},
-        {"FIRST_FLG", int32_t{1}},    {"EVENTSWITCH", std::vector<int32_t>(29, NON)},
+        {"NOW_AREANO", int32_t{1}},        {"LAST_AREANO", int32_t{1}},
+        {"LAUNCH_COUNT", int32_t{0}},      {"NEWGAME_FLG", int32_t{0}},
+        {"FIRST_FLG", int32_t{1}},         {"EVENTSWITCH", std::vector<int32_t>(29, NON)},
         {"ITEMS", std::vector<int32_t>{}},
     };
     EXPECT_EQ(contents(*store), expected);

@@ -204,7 +204,8 @@ TEST_F(StateTest, DevelopmentHostStandInsRecordWhatADeviceWouldDo) {
     EXPECT_EQ(ads->interstitialsShown, 0);
 
     util->JumpReviewPage();
-    EXPECT_EQ(util->lastUrl(), "https://play.example-store.test/store/apps/details?id=studio.kelvarro.escape");
+    EXPECT_EQ(util->lastUrl(),
+              "https://play.example-store.test/store/apps/details?id=studio.kelvarro.escape");
     util->ShareWithScreenShot("Kelvarro\n[iOS/Android] x\n");
     EXPECT_EQ(util->lastShareText(), "Kelvarro\n[iOS/Android] x\n");
     util->ShowReviewDialog();

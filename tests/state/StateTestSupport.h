@@ -84,8 +84,8 @@ private:
     int depth_ = 0;
 };
 
-inline const std::vector<std::string> kSevenKeys = {"NOW_AREANO",  "LAST_AREANO", "LAUNCH_COUNT", "NEWGAME_FLG",
-                                                    "FIRST_FLG",   "EVENTSWITCH", "ITEMS"};
+inline const std::vector<std::string> kSevenKeys = {
+    "NOW_AREANO", "LAST_AREANO", "LAUNCH_COUNT", "NEWGAME_FLG", "FIRST_FLG", "EVENTSWITCH", "ITEMS"};
 
 inline bool logged(const std::string& text) {
     for (auto& l : log::lines())

@@ -94,9 +94,21 @@ public:
         const double alpha = std::sin(w0) / (2.0 * q);
         double b0 = 0, b1 = 0, b2 = 0;
         switch (kind_) {
-        case Kind::LowPass: b0 = (1 - c) / 2; b1 = 1 - c; b2 = (1 - c) / 2; break;
-        case Kind::HighPass: b0 = (1 + c) / 2; b1 = -(1 + c); b2 = (1 + c) / 2; break;
-        case Kind::BandPass: b0 = alpha; b1 = 0; b2 = -alpha; break;
+            case Kind::LowPass:
+                b0 = (1 - c) / 2;
+                b1 = 1 - c;
+                b2 = (1 - c) / 2;
+                break;
+            case Kind::HighPass:
+                b0 = (1 + c) / 2;
+                b1 = -(1 + c);
+                b2 = (1 + c) / 2;
+                break;
+            case Kind::BandPass:
+                b0 = alpha;
+                b1 = 0;
+                b2 = -alpha;
+                break;
         }
         const double a0 = 1 + alpha;
         b0_ = b0 / a0;
@@ -148,11 +160,11 @@ struct Partial {
 
 struct Note {
     double start = 0.0;
-    double length = 10.0;   // time until the release begins
+    double length = 10.0;  // time until the release begins
     double freq = 440.0;
     double amp = 0.5;
     double attack = 0.002;
-    double decay = 1e9;     // exponential time constant while held
+    double decay = 1e9;  // exponential time constant while held
     double release = 0.02;
     double vibratoDepth = 0.0;  // fraction of the frequency
     double vibratoRate = 5.5;
@@ -182,7 +194,8 @@ void addNote(Track& t, const Note& n, std::span<const Partial> timbre) {
 // A note that is hit and left to ring.
 void addStruck(Track& t, double start, double freq, double amp, double decay, std::span<const Partial> timbre,
                double attack = 0.001) {
-    addNote(t, {.start = start, .length = 1e9, .freq = freq, .amp = amp, .attack = attack, .decay = decay}, timbre);
+    addNote(t, {.start = start, .length = 1e9, .freq = freq, .amp = amp, .attack = attack, .decay = decay},
+            timbre);
 }
 
 // A single decaying sine.
@@ -238,12 +251,13 @@ constexpr Partial kPure[] = {{1.0, 1.0, 1.0}};
 constexpr Partial kChime[] = {{1.0, 1.0, 1.0}, {2.0, 0.28, 0.55}, {3.0, 0.10, 0.35}, {4.17, 0.05, 0.25}};
 // Hand-bell partials are not harmonic; the 2.76 and 5.4 give the "bell" colour
 // and the hum an octave down keeps it from sounding like a glass.
-constexpr Partial kBell[] = {{0.5, 0.22, 1.4},  {1.0, 1.0, 1.0},   {2.0, 0.50, 0.60}, {2.76, 0.38, 0.45},
+constexpr Partial kBell[] = {{0.5, 0.22, 1.4},   {1.0, 1.0, 1.0},    {2.0, 0.50, 0.60}, {2.76, 0.38, 0.45},
                              {4.07, 0.20, 0.30}, {5.40, 0.14, 0.22}, {8.93, 0.05, 0.12}};
 // Mostly odd harmonics, falling fast: round but present, for the start chime.
 constexpr Partial kWarm[] = {{1.0, 1.0, 1.0}, {2.0, 0.18, 0.7}, {3.0, 0.12, 0.6}, {5.0, 0.04, 0.4}};
 // A soft square: the cheerful toy-like voice for picking things up.
-constexpr Partial kSquare[] = {{1.0, 1.0, 1.0}, {3.0, 0.30, 0.7}, {5.0, 0.16, 0.5}, {7.0, 0.09, 0.4}, {9.0, 0.05, 0.3}};
+constexpr Partial kSquare[] = {
+    {1.0, 1.0, 1.0}, {3.0, 0.30, 0.7}, {5.0, 0.16, 0.5}, {7.0, 0.09, 0.4}, {9.0, 0.05, 0.3}};
 constexpr Partial kPing[] = {{1.0, 1.0, 1.0}, {2.0, 0.12, 0.5}, {2.92, 0.07, 0.35}};
 constexpr Partial kBeep[] = {{1.0, 1.0, 1.0}, {3.0, 0.12, 1.0}};
 constexpr Partial kTimpani[] = {{1.0, 1.0, 1.0}, {1.5, 0.45, 0.7}, {1.99, 0.30, 0.6}, {2.44, 0.15, 0.45}};
@@ -254,7 +268,11 @@ constexpr Partial kTimpani[] = {{1.0, 1.0, 1.0}, {1.5, 0.45, 0.7}, {1.99, 0.30, 
 void addMetalHit(Track& t, Noise& noise, double start, double amp, double pitch) {
     addNoiseBurst(t, noise, start, 0.003, 0.9 * amp, Biquad(BQ::HighPass, 1800, 0.7));
     constexpr std::array<std::array<double, 3>, 5> kModes = {{
-        {2150, 0.50, 0.060}, {3420, 0.40, 0.045}, {4870, 0.34, 0.035}, {6310, 0.24, 0.025}, {7900, 0.14, 0.020},
+        {2150, 0.50, 0.060},
+        {3420, 0.40, 0.045},
+        {4870, 0.34, 0.035},
+        {6310, 0.24, 0.025},
+        {7900, 0.14, 0.020},
     }};
     for (const auto& m : kModes) addPartial(t, start, m[0] * pitch, m[1] * amp, m[2]);
 }
@@ -276,11 +294,25 @@ Track makeStart(Noise&) {
     // A pickup on the open fifth, then the full chord: reads as "go", where
     // the solved chime reads as "done".
     for (double f : {392.00, 587.33})
-        addNote(t, {.start = 0.003, .length = 0.08, .freq = f, .amp = 0.28, .attack = 0.004, .decay = 0.3,
-                    .release = 0.03}, kWarm);
+        addNote(t,
+                {.start = 0.003,
+                 .length = 0.08,
+                 .freq = f,
+                 .amp = 0.28,
+                 .attack = 0.004,
+                 .decay = 0.3,
+                 .release = 0.03},
+                kWarm);
     for (double f : {523.25, 659.25, 783.99, 1046.50})
-        addNote(t, {.start = 0.11, .length = 0.45, .freq = f, .amp = 0.22, .attack = 0.006, .decay = 0.5,
-                    .release = 0.22}, kWarm);
+        addNote(t,
+                {.start = 0.11,
+                 .length = 0.45,
+                 .freq = f,
+                 .amp = 0.22,
+                 .attack = 0.006,
+                 .decay = 0.5,
+                 .release = 0.22},
+                kWarm);
     addStruck(t, 0.11, 2093.00, 0.06, 0.25, kChime);
     return t;
 }
@@ -307,7 +339,8 @@ Track makeSwitch(Noise& noise) {
     addNoiseBurst(t, noise, 0.002, 0.0012, 0.9, Biquad(BQ::BandPass, 4200, 1.5));
     addPartial(t, 0.002, 5300.0, 0.25, 0.004);
     addNoiseBurst(t, noise, 0.011, 0.0010, 0.5, Biquad(BQ::BandPass, 3100, 1.5));
-    addNote(t, {.start = 0.03, .length = 0.07, .freq = 2349.32, .amp = 0.22, .attack = 0.003, .release = 0.012},
+    addNote(t,
+            {.start = 0.03, .length = 0.07, .freq = 2349.32, .amp = 0.22, .attack = 0.003, .release = 0.012},
             kBeep);
     return t;
 }
@@ -337,8 +370,16 @@ Track makeJailClose(Noise& noise) {
     // The bars and frame ring on. Each mode has a twin a hair away so the
     // ring beats slowly, like a big, not quite uniform lump of iron.
     constexpr std::array<std::array<double, 3>, 10> kRing = {{
-        {97, 0.35, 0.75},  {213, 0.40, 0.60},  {342, 0.30, 0.55},  {486, 0.28, 0.45},  {731, 0.22, 0.38},
-        {1043, 0.16, 0.30}, {1390, 0.12, 0.25}, {1826, 0.09, 0.20}, {2450, 0.06, 0.15}, {3170, 0.04, 0.10},
+        {97, 0.35, 0.75},
+        {213, 0.40, 0.60},
+        {342, 0.30, 0.55},
+        {486, 0.28, 0.45},
+        {731, 0.22, 0.38},
+        {1043, 0.16, 0.30},
+        {1390, 0.12, 0.25},
+        {1826, 0.09, 0.20},
+        {2450, 0.06, 0.15},
+        {3170, 0.04, 0.10},
     }};
     for (const auto& m : kRing) {
         addPartial(t, 0.002, m[0], m[1], m[2]);
@@ -359,10 +400,26 @@ Track makeGetItem(Noise& noise) {
     Track t(toFrames(0.8));
     const double run[] = {783.99, 987.77, 1174.66};  // G5 B5 D6, staccato
     for (std::size_t i = 0; i < std::size(run); ++i)
-        addNote(t, {.start = 0.004 + 0.055 * static_cast<double>(i), .length = 0.045, .freq = run[i], .amp = 0.45,
-                    .attack = 0.002, .decay = 0.08, .release = 0.02}, kSquare);
-    addNote(t, {.start = 0.17, .length = 0.33, .freq = 1567.98, .amp = 0.55, .attack = 0.003, .decay = 0.35,
-                .release = 0.25, .vibratoDepth = 0.006, .vibratoRate = 7.0}, kSquare);
+        addNote(t,
+                {.start = 0.004 + 0.055 * static_cast<double>(i),
+                 .length = 0.045,
+                 .freq = run[i],
+                 .amp = 0.45,
+                 .attack = 0.002,
+                 .decay = 0.08,
+                 .release = 0.02},
+                kSquare);
+    addNote(t,
+            {.start = 0.17,
+             .length = 0.33,
+             .freq = 1567.98,
+             .amp = 0.55,
+             .attack = 0.003,
+             .decay = 0.35,
+             .release = 0.25,
+             .vibratoDepth = 0.006,
+             .vibratoRate = 7.0},
+            kSquare);
     // Glitter: high noise flickering fast, plus a few tiny bells tumbling down.
     Track glitter(toFrames(0.5));
     Biquad bp(BQ::BandPass, 7000, 3.0), hp(BQ::HighPass, 5000, 0.7), lp(BQ::LowPass, 10000, 0.7);
@@ -401,8 +458,7 @@ void addBrass(Track& t, const Brass& b) {
         if (s > b.length) env *= 1.0 - smooth((s - b.length) / kRelease);
         const double open = 0.8 + b.bright * env;
         double v = 0.0;
-        for (int n = 1; n <= harmonics; ++n)
-            v += std::exp(-(n - 1) / open) / n * std::sin(n * phase);
+        for (int n = 1; n <= harmonics; ++n) v += std::exp(-(n - 1) / open) / n * std::sin(n * phase);
         t[i] += b.amp * env * v;
         const double vib = 0.004 * smooth((s - 0.25) / 0.2) * std::sin(kTwoPi * 5.2 * s);
         phase += kTwoPi * b.freq * (1.0 + vib) * kDt;
@@ -420,7 +476,10 @@ Track makeEnding(Noise&) {
     };
     for (const Brass& b : melody) addBrass(t, b);
     // Chords underneath: C, F, G, C.
-    struct Chord { double start, length; std::array<double, 5> notes; };
+    struct Chord {
+        double start, length;
+        std::array<double, 5> notes;
+    };
     const Chord chords[] = {
         {0.42, 0.66, {261.63, 329.63, 392.00, 0, 0}},
         {1.12, 0.52, {174.61, 220.00, 261.63, 349.23, 0}},
@@ -452,14 +511,16 @@ Track makeOpen(Noise& noise) {
     for (std::size_t i = 0; i < creak.size(); ++i) {
         const double u = static_cast<double>(i) / static_cast<double>(creak.size());
         // Slow at first, a groan as the door swings fastest, slowing again.
-        const double rate = 55.0 + 150.0 * std::pow(std::sin(kPi * u), 1.5) + 20.0 * std::sin(kTwoPi * 3.0 * u);
+        const double rate =
+            55.0 + 150.0 * std::pow(std::sin(kPi * u), 1.5) + 20.0 * std::sin(kTwoPi * 3.0 * u);
         cycle += rate * kDt;
         double x = 0.02 * noise.white();
         if (cycle >= 1.0) {
             cycle -= 1.0 + 0.25 * noise.white();  // uneven spacing keeps it from buzzing
             x += noise.between(0.6, 1.0);
         }
-        const double env = smooth(u / 0.09) * (1.0 - smooth((u - 0.82) / 0.18)) * (0.75 + 0.25 * std::sin(kPi * u));
+        const double env =
+            smooth(u / 0.09) * (1.0 - smooth((u - 0.82) / 0.18)) * (0.75 + 0.25 * std::sin(kPi * u));
         creak[i] = env * dull(r1(x) + 0.7 * r2(x) + 0.35 * r3(x));
     }
     mixAtPeak(t, creak, kFrom, 0.75);
@@ -502,8 +563,8 @@ Track makePage(Noise& noise) {
     // The swish: band-passed noise whose centre rises as the page lifts and
     // falls back as it comes down.
     constexpr std::array<double, 2> kCentre[] = {{0.0, 600}, {0.55, 3200}, {1.0, 1800}};
-    constexpr std::array<double, 2> kLevel[] = {{0.0, 0.0}, {0.05, 0.35}, {0.16, 1.0}, {0.26, 0.7}, {0.36, 0.15},
-                                                {0.42, 0.0}};
+    constexpr std::array<double, 2> kLevel[] = {{0.0, 0.0},  {0.05, 0.35}, {0.16, 1.0},
+                                                {0.26, 0.7}, {0.36, 0.15}, {0.42, 0.0}};
     Track swish(t.size());
     Biquad bp1(BQ::BandPass, 600, 1.2), bp2(BQ::BandPass, 600, 1.2);
     for (std::size_t i = 0; i < swish.size(); ++i) {
@@ -575,22 +636,14 @@ struct Sound {
 };
 
 constexpr Sound kSounds[] = {
-    {"success", makeSuccess, -1.5, 0.15, 0.05, 1.0},
-    {"set", makeSet, -2.0, 0.02, 0.05, 1.0},
-    {"open", makeOpen, -3.0, 0.03, 0.05, 1.0},
-    {"page", makePage, -4.0, 0.02, 0.05, 1.0},
-    {"huton", makeHuton, -3.0, 0.05, 0.05, 1.0},
-    {"jyaguchi", makeJyaguchi, -6.0, 0.02, 0.05, 1.0},
-    {"move", makeMove, -5.0, 0.02, 0.05, 1.0},
-    {"getItem", makeGetItem, -3.0, 0.10, 0.05, 1.0},
-    {"lock", makeLock, -2.0, 0.05, 0.05, 1.0},
-    {"switch", makeSwitch, -4.0, 0.02, 0.05, 1.0},
-    {"meshi", makeMeshi, -2.0, 0.15, 0.05, 1.0},
-    {"jailclose", makeJailClose, -1.2, 0.20, 0.05, 1.0},
-    {"ending", makeEnding, -1.5, 0.25, 2.0, 4.0},
-    {"select", makeSelect, -9.0, 0.01, 0.05, 1.0},
-    {"start", makeStart, -1.5, 0.15, 0.05, 1.0},
-    {"pin", makePin, -3.0, 0.08, 0.05, 1.0},
+    {"success", makeSuccess, -1.5, 0.15, 0.05, 1.0}, {"set", makeSet, -2.0, 0.02, 0.05, 1.0},
+    {"open", makeOpen, -3.0, 0.03, 0.05, 1.0},       {"page", makePage, -4.0, 0.02, 0.05, 1.0},
+    {"huton", makeHuton, -3.0, 0.05, 0.05, 1.0},     {"jyaguchi", makeJyaguchi, -6.0, 0.02, 0.05, 1.0},
+    {"move", makeMove, -5.0, 0.02, 0.05, 1.0},       {"getItem", makeGetItem, -3.0, 0.10, 0.05, 1.0},
+    {"lock", makeLock, -2.0, 0.05, 0.05, 1.0},       {"switch", makeSwitch, -4.0, 0.02, 0.05, 1.0},
+    {"meshi", makeMeshi, -2.0, 0.15, 0.05, 1.0},     {"jailclose", makeJailClose, -1.2, 0.20, 0.05, 1.0},
+    {"ending", makeEnding, -1.5, 0.25, 2.0, 4.0},    {"select", makeSelect, -9.0, 0.01, 0.05, 1.0},
+    {"start", makeStart, -1.5, 0.15, 0.05, 1.0},     {"pin", makePin, -3.0, 0.08, 0.05, 1.0},
 };
 
 // FNV-1a of the name: every sound keeps its own noise whatever else is
@@ -619,12 +672,14 @@ std::vector<std::int16_t> finish(Track t, const Sound& s) {
     const std::size_t in = std::min(t.size(), toFrames(0.002));
     const std::size_t out = std::min(t.size(), toFrames(s.fadeOut));
     for (std::size_t i = 0; i < in; ++i) t[i] *= smooth(static_cast<double>(i) / static_cast<double>(in));
-    for (std::size_t k = 0; k < out; ++k) t[t.size() - 1 - k] *= smooth(static_cast<double>(k) / static_cast<double>(out));
+    for (std::size_t k = 0; k < out; ++k)
+        t[t.size() - 1 - k] *= smooth(static_cast<double>(k) / static_cast<double>(out));
 
     std::vector<std::int16_t> pcm(t.size(), 0);
     const double peak = peakOf(t);
     if (peak <= 1e-9) {
-        std::fprintf(stderr, "soundgen: %.*s rendered silent\n", static_cast<int>(s.name.size()), s.name.data());
+        std::fprintf(stderr, "soundgen: %.*s rendered silent\n", static_cast<int>(s.name.size()),
+                     s.name.data());
         return pcm;
     }
     const double gain = dbToGain(std::min(s.peakDb, kCeilingDb)) / peak;
@@ -647,12 +702,12 @@ std::string encodeWav(const std::vector<std::int16_t>& pcm) {
     putLe(out, 36 + dataBytes, 4);
     out += "WAVEfmt ";
     putLe(out, 16, 4);
-    putLe(out, 1, 2);         // PCM
-    putLe(out, 1, 2);         // mono
+    putLe(out, 1, 2);  // PCM
+    putLe(out, 1, 2);  // mono
     putLe(out, kRate, 4);
-    putLe(out, kRate * 2, 4); // bytes per second
-    putLe(out, 2, 2);         // block align
-    putLe(out, 16, 2);        // bits per sample
+    putLe(out, kRate * 2, 4);  // bytes per second
+    putLe(out, 2, 2);          // block align
+    putLe(out, 16, 2);         // bits per sample
     out += "data";
     putLe(out, dataBytes, 4);
     for (std::int16_t v : pcm) putLe(out, static_cast<std::uint16_t>(v), 2);
@@ -688,7 +743,8 @@ int generate(const fs::path& dir) {
         }
         fs::rename(temp, target, ec);
         if (ec) {
-            std::fprintf(stderr, "soundgen: cannot replace %s: %s\n", target.string().c_str(), ec.message().c_str());
+            std::fprintf(stderr, "soundgen: cannot replace %s: %s\n", target.string().c_str(),
+                         ec.message().c_str());
             fs::remove(temp, ec);
             ++failures;
         }
@@ -701,7 +757,8 @@ int generate(const fs::path& dir) {
 
 std::uint32_t getLe(const std::string& b, std::size_t at, int bytes) {
     std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    for (int i = 0; i < bytes; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
     return v;
 }
 
@@ -711,7 +768,8 @@ std::string readWav(const fs::path& path, std::vector<std::int16_t>& pcm) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return "missing or unreadable";
     const std::string b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return "not a RIFF/WAVE file";
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+        return "not a RIFF/WAVE file";
     bool haveFormat = false;
     std::size_t at = 12;
     while (at + 8 <= b.size()) {
@@ -725,7 +783,8 @@ std::string readWav(const fs::path& path, std::vector<std::int16_t>& pcm) {
             const auto rate = getLe(b, body + 4, 4), bits = getLe(b, body + 14, 2);
             if (format != 1 || channels != 1 || rate != static_cast<std::uint32_t>(kRate) || bits != 16)
                 return "format is " + std::to_string(format) + "/" + std::to_string(channels) + "ch/" +
-                       std::to_string(rate) + "Hz/" + std::to_string(bits) + "bit, want PCM mono 44100 Hz 16-bit";
+                       std::to_string(rate) + "Hz/" + std::to_string(bits) +
+                       "bit, want PCM mono 44100 Hz 16-bit";
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat) return "data chunk before format chunk";
@@ -759,23 +818,27 @@ int check(const fs::path& dir) {
                 sum += static_cast<double>(v) * v;
             }
             peakDb = gainToDb(peak / 32767.0);
-            rmsDb = pcm.empty() ? -200.0 : gainToDb(std::sqrt(sum / static_cast<double>(pcm.size())) / 32767.0);
+            rmsDb =
+                pcm.empty() ? -200.0 : gainToDb(std::sqrt(sum / static_cast<double>(pcm.size())) / 32767.0);
             char why[160] = "";
             if (seconds < s.minLength - 1e-9 || seconds > s.maxLength + 1e-9)
-                std::snprintf(why, sizeof why, "length %.3f s outside %.2f-%.2f s", seconds, s.minLength, s.maxLength);
+                std::snprintf(why, sizeof why, "length %.3f s outside %.2f-%.2f s", seconds, s.minLength,
+                              s.maxLength);
             else if (peakDb < kMinPeakDb || rmsDb < kMinRmsDb)
-                std::snprintf(why, sizeof why, "nearly silent (peak %.1f dBFS, rms %.1f dBFS)", peakDb, rmsDb);
+                std::snprintf(why, sizeof why, "nearly silent (peak %.1f dBFS, rms %.1f dBFS)", peakDb,
+                              rmsDb);
             else if (peak > ceiling)
-                std::snprintf(why, sizeof why, "peak %.2f dBFS above the %.0f dBFS ceiling", peakDb, kCeilingDb);
+                std::snprintf(why, sizeof why, "peak %.2f dBFS above the %.0f dBFS ceiling", peakDb,
+                              kCeilingDb);
             else if (std::abs(static_cast<int>(pcm.front())) > kEdgeLimit ||
                      std::abs(static_cast<int>(pcm.back())) > kEdgeLimit)
-                std::snprintf(why, sizeof why, "starts or ends away from zero (%d, %d): it will click", pcm.front(),
-                              pcm.back());
+                std::snprintf(why, sizeof why, "starts or ends away from zero (%d, %d): it will click",
+                              pcm.front(), pcm.back());
             problem = why;
         }
         if (problem.empty()) {
-            std::printf("ok   %-10.*s %.3f s  peak %6.2f dBFS  rms %6.2f dBFS\n", static_cast<int>(s.name.size()),
-                        s.name.data(), seconds, peakDb, rmsDb);
+            std::printf("ok   %-10.*s %.3f s  peak %6.2f dBFS  rms %6.2f dBFS\n",
+                        static_cast<int>(s.name.size()), s.name.data(), seconds, peakDb, rmsDb);
         } else {
             std::printf("FAIL %-10.*s %s: %s\n", static_cast<int>(s.name.size()), s.name.data(),
                         path.string().c_str(), problem.c_str());

@@ -13,11 +13,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     SDL_Surface* pic = IMG_Load(argv[1]);
-    if (!pic) { std::fprintf(stderr, "cannot load %s: %s\n", argv[1], IMG_GetError()); return 1; }
+    if (!pic) {
+        std::fprintf(stderr, "cannot load %s: %s\n", argv[1], IMG_GetError());
+        return 1;
+    }
     SDL_Surface* out = pic;
     if (argc == 6) {
         SDL_Surface* bg = IMG_Load(argv[3]);
-        if (!bg) { std::fprintf(stderr, "cannot load %s: %s\n", argv[3], IMG_GetError()); return 1; }
+        if (!bg) {
+            std::fprintf(stderr, "cannot load %s: %s\n", argv[3], IMG_GetError());
+            return 1;
+        }
         out = SDL_ConvertSurfaceFormat(bg, SDL_PIXELFORMAT_RGBA32, 0);
         float x = std::atof(argv[4]), y = std::atof(argv[5]);
         // design point -> background pixel: view centre is (0, 56), 720 x 800
@@ -25,7 +31,10 @@ int main(int argc, char** argv) {
         SDL_SetSurfaceBlendMode(pic, SDL_BLENDMODE_BLEND);
         SDL_BlitSurface(pic, nullptr, out, &dst);
     }
-    if (IMG_SavePNG(out, argv[2]) != 0) { std::fprintf(stderr, "cannot save %s\n", argv[2]); return 1; }
+    if (IMG_SavePNG(out, argv[2]) != 0) {
+        std::fprintf(stderr, "cannot save %s\n", argv[2]);
+        return 1;
+    }
     std::printf("%s: %dx%d\n", argv[2], out->w, out->h);
     return 0;
 }

@@ -87,7 +87,8 @@ public:
     /// `done` runs once the network is ready (the stand-in is ready at once
     /// and runs it inside the call); loads may start before that.
     virtual void initialize(std::function<void()> done) = 0;
-    virtual std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size, AdPosition pos) = 0;
+    virtual std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size,
+                                                     AdPosition pos) = 0;
     virtual std::shared_ptr<InterstitialAd> createInterstitial(const std::string& unitId) = 0;
     virtual std::shared_ptr<RewardedAd> createRewarded(const std::string& unitId) = 0;
 };

@@ -33,7 +33,9 @@ double clockNow() {
 /// Events waiting for their time; poll() hands over the due ones in order.
 class EventQueue {
 public:
-    void at(double delay, std::function<void()> fire) { pending_.push_back({clockNow() + delay, std::move(fire)}); }
+    void at(double delay, std::function<void()> fire) {
+        pending_.push_back({clockNow() + delay, std::move(fire)});
+    }
     void deliverDue() {
         double now = clockNow();
         // Take the due ones out first: a handler may queue more, or drop the
@@ -41,8 +43,10 @@ public:
         std::vector<std::function<void()>> due;
         std::vector<Pending> later;
         for (auto& p : pending_) {
-            if (p.due <= now) due.push_back(std::move(p.fire));
-            else later.push_back(std::move(p));
+            if (p.due <= now)
+                due.push_back(std::move(p.fire));
+            else
+                later.push_back(std::move(p));
         }
         pending_ = std::move(later);
         for (auto& f : due) f();
@@ -67,8 +71,13 @@ public:
     explicit StandInBanner(AdSize s) : size_(s) {}
     void load(const AdRequest&) override {
         answerLoad(
-            queue_, [this] { if (onAdLoaded) onAdLoaded(); },
-            [this] { if (onAdFailedToLoad) onAdFailedToLoad(kNoFill); });
+            queue_,
+            [this] {
+                if (onAdLoaded) onAdLoaded();
+            },
+            [this] {
+                if (onAdFailedToLoad) onAdFailedToLoad(kNoFill);
+            });
     }
     void show() override { visible_ = true; }
     void hide() override { visible_ = false; }
@@ -86,7 +95,10 @@ class StandInInterstitial : public InterstitialAd {
 public:
     void load(const AdRequest&) override {
         answerLoad(
-            queue_, [this] { loaded_ = true; }, [this] { if (onAdFailedToLoad) onAdFailedToLoad(kNoFill); });
+            queue_, [this] { loaded_ = true; },
+            [this] {
+                if (onAdFailedToLoad) onAdFailedToLoad(kNoFill);
+            });
     }
     bool isLoaded() const override { return loaded_; }
     void show() override {
@@ -118,7 +130,9 @@ public:
                 loaded_ = true;
                 if (onAdLoaded) onAdLoaded();
             },
-            [this] { if (onAdFailedToLoad) onAdFailedToLoad(kNoFill); });
+            [this] {
+                if (onAdFailedToLoad) onAdFailedToLoad(kNoFill);
+            });
     }
     bool isLoaded() const override { return loaded_; }
     void show() override {
@@ -162,7 +176,9 @@ public:
     std::shared_ptr<InterstitialAd> createInterstitial(const std::string&) override {
         return std::make_shared<StandInInterstitial>();
     }
-    std::shared_ptr<RewardedAd> createRewarded(const std::string&) override { return std::make_shared<StandInRewarded>(); }
+    std::shared_ptr<RewardedAd> createRewarded(const std::string&) override {
+        return std::make_shared<StandInRewarded>();
+    }
 };
 
 }  // namespace

@@ -28,8 +28,8 @@ void checkSize(int& w, int& h, int defW, int defH, const char* what) {
         return;
     }
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        log::error(std::string("bad ") + what + " size " + std::to_string(w) + "x" + std::to_string(h) + ", using " +
-                   std::to_string(defW) + "x" + std::to_string(defH));
+        log::error(std::string("bad ") + what + " size " + std::to_string(w) + "x" + std::to_string(h) +
+                   ", using " + std::to_string(defW) + "x" + std::to_string(defH));
         w = defW;
         h = defH;
     }
@@ -84,8 +84,10 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile) {
     const Uint32 fast = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
     host->renderer = SDL_CreateRenderer(host->window, -1, fast);
     if (!host->renderer) {
-        log::debug(std::string("accelerated renderer unavailable (") + SDL_GetError() + "), drawing in software");
-        host->renderer = SDL_CreateRenderer(host->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        log::debug(std::string("accelerated renderer unavailable (") + SDL_GetError() +
+                   "), drawing in software");
+        host->renderer =
+            SDL_CreateRenderer(host->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!host->renderer) {
         log::error(std::string("window unavailable: no renderer: ") + SDL_GetError());

@@ -35,7 +35,8 @@ bool allOpaque(SDL_Surface* s) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     bool opaque = true;
     for (int y = 0; y < s->h && opaque; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             if ((row[x] & 0xFF000000u) != 0xFF000000u) {
                 opaque = false;
@@ -124,9 +125,10 @@ bool SdlRenderer::saveScreenshot(const std::string& file) {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     int w = target_ ? targetW_ : width(), h = target_ ? targetH_ : height();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = shot &&
-              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
-              IMG_SavePNG(shot, file.c_str()) == 0;
+    bool ok =
+        shot &&
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
+        IMG_SavePNG(shot, file.c_str()) == 0;
     if (!ok) log::error("screenshot failed: " + file + " (" + SDL_GetError() + ")");
     if (shot) SDL_FreeSurface(shot);
     return ok;
@@ -205,7 +207,8 @@ void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint
     if (flip == 0) {
         SDL_RenderCopyF(renderer_, pic.texture, nullptr, &d);
     } else {
-        SDL_RenderCopyExF(renderer_, pic.texture, nullptr, &d, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, pic.texture, nullptr, &d, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
     }
 }
 
@@ -247,7 +250,8 @@ void SdlRenderer::drawRing(Vec2 centre, float radius, float thickness, Color col
     for (int i = 0; i <= segments; ++i) {
         float a = 2 * pi * i / segments;
         float cs = std::cos(a), sn = std::sin(a);
-        for (int k = 0; k < 4; ++k) verts.push_back({{centre.x + cs * r[k], centre.y + sn * r[k]}, col[k], {0, 0}});
+        for (int k = 0; k < 4; ++k)
+            verts.push_back({{centre.x + cs * r[k], centre.y + sn * r[k]}, col[k], {0, 0}});
     }
     std::vector<int> idx;
     idx.reserve(segments * 18);
@@ -301,7 +305,8 @@ _TTF_Font* SdlRenderer::font(int px) {
     return f;
 }
 
-const std::vector<std::string>& SdlRenderer::layout(_TTF_Font* f, int px, const std::string& text, float boxWidth) {
+const std::vector<std::string>& SdlRenderer::layout(_TTF_Font* f, int px, const std::string& text,
+                                                    float boxWidth) {
     int maxW = boxWidth > 0 ? static_cast<int>(std::floor(boxWidth + 0.01f)) : 0;
     std::string key = std::to_string(px) + '|' + std::to_string(maxW) + '|' + text;
     auto found = layouts_.find(key);
@@ -400,7 +405,8 @@ void SdlRenderer::drawText(const TextDraw& text) {
         if (text.align == TextAlign::Center) x += (text.box.w - tex->w) / 2;
         if (text.align == TextAlign::Right) x += text.box.w - tex->w;
         // Whole pixels: glyphs rendered for this size stay crisp under linear filtering.
-        SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(top + i * advance)), tex->w, tex->h};
+        SDL_Rect d{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(top + i * advance)), tex->w,
+                   tex->h};
         SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(tex->texture, c.a);
         SDL_RenderCopy(renderer_, tex->texture, nullptr, &d);

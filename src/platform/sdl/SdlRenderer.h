@@ -25,7 +25,8 @@ public:
     /// Draws with `renderer`. `window` is the window it shows on, or null off
     /// screen, where the output is `width` x `height`. `owner` keeps the SDL
     /// renderer and what it draws on alive until this object is gone.
-    SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, int width, int height, std::shared_ptr<void> owner);
+    SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, int width, int height,
+                std::shared_ptr<void> owner);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;

@@ -34,7 +34,8 @@ constexpr int kBusyTimeoutMs = 2000;
 
 constexpr const char* kCreateSchema =
     "BEGIN IMMEDIATE;"
-    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB) WITHOUT "
+    "ROWID;"
     "PRAGMA application_id = 1262832726;"
     "PRAGMA user_version = 1;"
     "COMMIT;";
@@ -43,469 +44,478 @@ static_assert(kApplicationId == 1262832726, "the schema text repeats the applica
 std::string quoted(const std::string& key) { return "\"" + key + "\""; }
 
 std::string sqliteError(sqlite3* db, int rc) {
-  std::string text = sqlite3_errstr(rc);
-  if (db != nullptr) {
-    const char* detail = sqlite3_errmsg(db);
-    if (detail != nullptr && text != detail) text += " (" + std::string(detail) + ")";
-  }
-  return text;
+    std::string text = sqlite3_errstr(rc);
+    if (db != nullptr) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail != nullptr && text != detail) text += " (" + std::string(detail) + ")";
+    }
+    return text;
 }
 
 // Lists are stored as little-endian 32-bit words whatever the host, so a save
 // copied between devices reads the same.
 void encodeList(const std::vector<int32_t>& values, std::vector<unsigned char>& out) {
-  out.resize(values.size() * 4);
-  for (size_t i = 0; i < values.size(); ++i) {
-    const auto word = static_cast<uint32_t>(values[i]);
-    out[4 * i + 0] = static_cast<unsigned char>(word);
-    out[4 * i + 1] = static_cast<unsigned char>(word >> 8);
-    out[4 * i + 2] = static_cast<unsigned char>(word >> 16);
-    out[4 * i + 3] = static_cast<unsigned char>(word >> 24);
-  }
+    out.resize(values.size() * 4);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto word = static_cast<uint32_t>(values[i]);
+        out[4 * i + 0] = static_cast<unsigned char>(word);
+        out[4 * i + 1] = static_cast<unsigned char>(word >> 8);
+        out[4 * i + 2] = static_cast<unsigned char>(word >> 16);
+        out[4 * i + 3] = static_cast<unsigned char>(word >> 24);
+    }
 }
 
 std::vector<int32_t> decodeList(const unsigned char* bytes, size_t size) {
-  std::vector<int32_t> values(size / 4);
-  for (size_t i = 0; i < values.size(); ++i) {
-    const uint32_t word = uint32_t{bytes[4 * i]} | uint32_t{bytes[4 * i + 1]} << 8 |
-                          uint32_t{bytes[4 * i + 2]} << 16 | uint32_t{bytes[4 * i + 3]} << 24;
-    values[i] = static_cast<int32_t>(word);
-  }
-  return values;
+    std::vector<int32_t> values(size / 4);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const uint32_t word = uint32_t{bytes[4 * i]} | uint32_t{bytes[4 * i + 1]} << 8 |
+                              uint32_t{bytes[4 * i + 2]} << 16 | uint32_t{bytes[4 * i + 3]} << 24;
+        values[i] = static_cast<int32_t>(word);
+    }
+    return values;
 }
 
 // Resets a cached statement however the caller leaves, so that no statement
 // keeps a read snapshot or a bound key alive between calls.
 class StatementUse {
 public:
-  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
-  ~StatementUse() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-  }
-  StatementUse(const StatementUse&) = delete;
-  StatementUse& operator=(const StatementUse&) = delete;
+    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
 
 private:
-  sqlite3_stmt* statement_;
+    sqlite3_stmt* statement_;
 };
 
 // Runs a one-off query of the opening checks and gives the first column of its
 // first row; a query without rows leaves the outputs untouched.
 int queryFirst(sqlite3* db, const char* sql, int64_t* number, std::string* text) {
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  rc = sqlite3_step(statement);
-  if (rc == SQLITE_ROW) {
-    if (number != nullptr) *number = sqlite3_column_int64(statement, 0);
-    if (text != nullptr) {
-      const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-      *text = chars != nullptr ? chars : "";
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        if (number != nullptr) *number = sqlite3_column_int64(statement, 0);
+        if (text != nullptr) {
+            const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            *text = chars != nullptr ? chars : "";
+        }
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
     }
-    rc = SQLITE_OK;
-  } else if (rc == SQLITE_DONE) {
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(statement);
-  return rc;
+    sqlite3_finalize(statement);
+    return rc;
 }
 
 // The column names of the table kv, comma-separated; empty when it is missing.
 // Checked before anything is written, so a foreign file is moved aside as it was.
 int queryColumns(sqlite3* db, std::string* names) {
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('kv') ORDER BY cid", -1, &statement, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  names->clear();
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    if (!names->empty()) *names += ",";
-    *names += name != nullptr ? name : "?";
-  }
-  sqlite3_finalize(statement);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('kv') ORDER BY cid", -1, &statement,
+                                nullptr);
+    if (rc != SQLITE_OK) return rc;
+    names->clear();
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        if (!names->empty()) *names += ",";
+        *names += name != nullptr ? name : "?";
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 // Failures that say nothing about the file itself: another copy of the game
 // holding it, or the machine short of memory. Such a file must not be moved.
 bool isPassing(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-         primary == SQLITE_INTERRUPT;
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+           primary == SQLITE_INTERRUPT;
 }
 
 class SqliteStore;
 
 struct OpenAttempt {
-  std::unique_ptr<SqliteStore> store;
-  bool passing = false;  // the failure may go away by itself: leave the file where it is
-  std::string reason;
+    std::unique_ptr<SqliteStore> store;
+    bool passing = false;  // the failure may go away by itself: leave the file where it is
+    std::string reason;
 };
 
 class SqliteStore final : public KeyValueStore {
 public:
-  static OpenAttempt open(const std::string& path);
+    static OpenAttempt open(const std::string& path);
 
-  ~SqliteStore() override {
-    if (depth_ > 0) log::error("save store: closed inside begin() without commit(); those writes are dropped");
-    for (sqlite3_stmt* statement : {select_, upsert_, erase_, list_, begin_, commit_, rollback_})
-      sqlite3_finalize(statement);
-    sqlite3_close_v2(db_);
-  }
-
-  bool exists(const std::string& key) override {
-    StatementUse use(select_);
-    bindKey(select_, key);
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) logFailure("reading " + quoted(key), rc);
-    return false;
-  }
-
-  std::optional<int32_t> loadInt(const std::string& key) override {
-    auto value = load(key);
-    if (!value) return std::nullopt;
-    if (const auto* number = std::get_if<int32_t>(&*value)) return *number;
-    log::error("save store: key " + quoted(key) + " holds a list, not an integer; treated as missing");
-    return std::nullopt;
-  }
-
-  std::optional<std::vector<int32_t>> loadIntList(const std::string& key) override {
-    auto value = load(key);
-    if (!value) return std::nullopt;
-    if (auto* list = std::get_if<std::vector<int32_t>>(&*value)) return std::move(*list);
-    log::error("save store: key " + quoted(key) + " holds an integer, not a list; treated as missing");
-    return std::nullopt;
-  }
-
-  void saveInt(const std::string& key, int32_t value) override {
-    if (!writable("saving " + quoted(key))) return;
-    StatementUse use(upsert_);
-    bindKey(upsert_, key);
-    sqlite3_bind_int(upsert_, 2, kKindInt);
-    sqlite3_bind_int(upsert_, 3, value);
-    finishWrite("saving " + quoted(key), sqlite3_step(upsert_));
-  }
-
-  void saveIntList(const std::string& key, const std::vector<int32_t>& value) override {
-    if (!writable("saving " + quoted(key))) return;
-    StatementUse use(upsert_);
-    bindKey(upsert_, key);
-    sqlite3_bind_int(upsert_, 2, kKindList);
-    encodeList(value, scratch_);
-    // An empty list still has to be a blob: a null pointer would store NULL.
-    if (scratch_.empty())
-      sqlite3_bind_zeroblob(upsert_, 3, 0);
-    else
-      sqlite3_bind_blob(upsert_, 3, scratch_.data(), static_cast<int>(scratch_.size()), SQLITE_STATIC);
-    finishWrite("saving " + quoted(key), sqlite3_step(upsert_));
-  }
-
-  void deleteKey(const std::string& key) override {
-    if (!writable("deleting " + quoted(key))) return;
-    StatementUse use(erase_);
-    bindKey(erase_, key);
-    finishWrite("deleting " + quoted(key), sqlite3_step(erase_));
-  }
-
-  void begin() override {
-    if (depth_++ > 0) return;
-    txFailed_ = false;
-    StatementUse use(begin_);
-    const int rc = sqlite3_step(begin_);
-    if (rc != SQLITE_DONE) {
-      // Writing the record key by key instead would leave a half-saved record
-      // on disk if the game died midway; the next save writes it whole again.
-      logFailure("starting a transaction", rc);
-      txFailed_ = true;
+    ~SqliteStore() override {
+        if (depth_ > 0)
+            log::error("save store: closed inside begin() without commit(); those writes are dropped");
+        for (sqlite3_stmt* statement : {select_, upsert_, erase_, list_, begin_, commit_, rollback_})
+            sqlite3_finalize(statement);
+        sqlite3_close_v2(db_);
     }
-  }
 
-  void commit() override {
-    if (depth_ == 0) {
-      log::error("save store: commit() without begin(); ignored");
-      return;
+    bool exists(const std::string& key) override {
+        StatementUse use(select_);
+        bindKey(select_, key);
+        const int rc = sqlite3_step(select_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) logFailure("reading " + quoted(key), rc);
+        return false;
     }
-    if (--depth_ > 0) return;
-    if (txFailed_) {
-      log::error("save store: a write of this transaction failed; none of its writes were kept");
-      rollbackIfOpen();
-      return;
-    }
-    StatementUse use(commit_);
-    const int rc = sqlite3_step(commit_);
-    if (rc != SQLITE_DONE) {
-      logFailure("committing", rc);
-      rollbackIfOpen();
-    }
-  }
 
-  std::vector<std::pair<std::string, Value>> all() override {
-    std::vector<std::pair<std::string, Value>> entries;
-    StatementUse use(list_);
-    int rc;
-    while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
-      const auto* chars = static_cast<const char*>(sqlite3_column_blob(list_, 0));
-      std::string key(chars != nullptr ? chars : "", static_cast<size_t>(sqlite3_column_bytes(list_, 0)));
-      if (auto value = decodeRow(list_, key)) entries.emplace_back(std::move(key), std::move(*value));
+    std::optional<int32_t> loadInt(const std::string& key) override {
+        auto value = load(key);
+        if (!value) return std::nullopt;
+        if (const auto* number = std::get_if<int32_t>(&*value)) return *number;
+        log::error("save store: key " + quoted(key) + " holds a list, not an integer; treated as missing");
+        return std::nullopt;
     }
-    if (rc != SQLITE_DONE) logFailure("listing the keys", rc);
-    return entries;
-  }
+
+    std::optional<std::vector<int32_t>> loadIntList(const std::string& key) override {
+        auto value = load(key);
+        if (!value) return std::nullopt;
+        if (auto* list = std::get_if<std::vector<int32_t>>(&*value)) return std::move(*list);
+        log::error("save store: key " + quoted(key) + " holds an integer, not a list; treated as missing");
+        return std::nullopt;
+    }
+
+    void saveInt(const std::string& key, int32_t value) override {
+        if (!writable("saving " + quoted(key))) return;
+        StatementUse use(upsert_);
+        bindKey(upsert_, key);
+        sqlite3_bind_int(upsert_, 2, kKindInt);
+        sqlite3_bind_int(upsert_, 3, value);
+        finishWrite("saving " + quoted(key), sqlite3_step(upsert_));
+    }
+
+    void saveIntList(const std::string& key, const std::vector<int32_t>& value) override {
+        if (!writable("saving " + quoted(key))) return;
+        StatementUse use(upsert_);
+        bindKey(upsert_, key);
+        sqlite3_bind_int(upsert_, 2, kKindList);
+        encodeList(value, scratch_);
+        // An empty list still has to be a blob: a null pointer would store NULL.
+        if (scratch_.empty())
+            sqlite3_bind_zeroblob(upsert_, 3, 0);
+        else
+            sqlite3_bind_blob(upsert_, 3, scratch_.data(), static_cast<int>(scratch_.size()), SQLITE_STATIC);
+        finishWrite("saving " + quoted(key), sqlite3_step(upsert_));
+    }
+
+    void deleteKey(const std::string& key) override {
+        if (!writable("deleting " + quoted(key))) return;
+        StatementUse use(erase_);
+        bindKey(erase_, key);
+        finishWrite("deleting " + quoted(key), sqlite3_step(erase_));
+    }
+
+    void begin() override {
+        if (depth_++ > 0) return;
+        txFailed_ = false;
+        StatementUse use(begin_);
+        const int rc = sqlite3_step(begin_);
+        if (rc != SQLITE_DONE) {
+            // Writing the record key by key instead would leave a half-saved record
+            // on disk if the game died midway; the next save writes it whole again.
+            logFailure("starting a transaction", rc);
+            txFailed_ = true;
+        }
+    }
+
+    void commit() override {
+        if (depth_ == 0) {
+            log::error("save store: commit() without begin(); ignored");
+            return;
+        }
+        if (--depth_ > 0) return;
+        if (txFailed_) {
+            log::error("save store: a write of this transaction failed; none of its writes were kept");
+            rollbackIfOpen();
+            return;
+        }
+        StatementUse use(commit_);
+        const int rc = sqlite3_step(commit_);
+        if (rc != SQLITE_DONE) {
+            logFailure("committing", rc);
+            rollbackIfOpen();
+        }
+    }
+
+    std::vector<std::pair<std::string, Value>> all() override {
+        std::vector<std::pair<std::string, Value>> entries;
+        StatementUse use(list_);
+        int rc;
+        while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
+            const auto* chars = static_cast<const char*>(sqlite3_column_blob(list_, 0));
+            std::string key(chars != nullptr ? chars : "",
+                            static_cast<size_t>(sqlite3_column_bytes(list_, 0)));
+            if (auto value = decodeRow(list_, key)) entries.emplace_back(std::move(key), std::move(*value));
+        }
+        if (rc != SQLITE_DONE) logFailure("listing the keys", rc);
+        return entries;
+    }
 
 private:
-  explicit SqliteStore(sqlite3* db) : db_(db) {}
+    explicit SqliteStore(sqlite3* db) : db_(db) {}
 
-  int prepareAll() {
-    const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&select_, "SELECT kind, value FROM kv WHERE key = ?1"},
-        {&upsert_, "INSERT OR REPLACE INTO kv(key, kind, value) VALUES(?1, ?2, ?3)"},
-        {&erase_, "DELETE FROM kv WHERE key = ?1"},
-        {&list_, "SELECT key, kind, value FROM kv ORDER BY key"},
-        {&begin_, "BEGIN IMMEDIATE"},
-        {&commit_, "COMMIT"},
-        {&rollback_, "ROLLBACK"},
-    };
-    for (const auto& [slot, sql] : statements) {
-      const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
-      if (rc != SQLITE_OK) return rc;
+    int prepareAll() {
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&select_, "SELECT kind, value FROM kv WHERE key = ?1"},
+            {&upsert_, "INSERT OR REPLACE INTO kv(key, kind, value) VALUES(?1, ?2, ?3)"},
+            {&erase_, "DELETE FROM kv WHERE key = ?1"},
+            {&list_, "SELECT key, kind, value FROM kv ORDER BY key"},
+            {&begin_, "BEGIN IMMEDIATE"},
+            {&commit_, "COMMIT"},
+            {&rollback_, "ROLLBACK"},
+        };
+        for (const auto& [slot, sql] : statements) {
+            const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
+            if (rc != SQLITE_OK) return rc;
+        }
+        return SQLITE_OK;
     }
-    return SQLITE_OK;
-  }
 
-  static void bindKey(sqlite3_stmt* statement, const std::string& key) {
-    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  }
-
-  std::optional<Value> load(const std::string& key) {
-    StatementUse use(select_);
-    bindKey(select_, key);
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) {
-      logFailure("reading " + quoted(key), rc);
-      return std::nullopt;
+    static void bindKey(sqlite3_stmt* statement, const std::string& key) {
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
-    return decodeRow(select_, key);
-  }
 
-  // Reads the kind and value columns at the end of a row. Anything this store
-  // would never have written counts as missing, so the game falls back to its
-  // default for that key instead of acting on garbage.
-  static std::optional<Value> decodeRow(sqlite3_stmt* statement, const std::string& key) {
-    const int columns = sqlite3_column_count(statement);
-    const int kindColumn = columns - 2;
-    const int valueColumn = columns - 1;
-    const int kind = sqlite3_column_type(statement, kindColumn) == SQLITE_INTEGER
-                         ? sqlite3_column_int(statement, kindColumn)
-                         : -1;
-    const int valueType = sqlite3_column_type(statement, valueColumn);
-    if (kind == kKindInt && valueType == SQLITE_INTEGER) {
-      const sqlite3_int64 number = sqlite3_column_int64(statement, valueColumn);
-      if (number >= INT32_MIN && number <= INT32_MAX) return Value{static_cast<int32_t>(number)};
-      log::error("save store: key " + quoted(key) + " holds " + std::to_string(number) +
-                 ", outside 32 bits; treated as missing");
-      return std::nullopt;
+    std::optional<Value> load(const std::string& key) {
+        StatementUse use(select_);
+        bindKey(select_, key);
+        const int rc = sqlite3_step(select_);
+        if (rc == SQLITE_DONE) return std::nullopt;
+        if (rc != SQLITE_ROW) {
+            logFailure("reading " + quoted(key), rc);
+            return std::nullopt;
+        }
+        return decodeRow(select_, key);
     }
-    if (kind == kKindList && valueType == SQLITE_BLOB) {
-      const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, valueColumn));
-      const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, valueColumn));
-      if (size % 4 == 0) return Value{decodeList(bytes, size)};
-      log::error("save store: key " + quoted(key) + " holds a list of " + std::to_string(size) +
-                 " bytes, not a whole number of integers; treated as missing");
-      return std::nullopt;
+
+    // Reads the kind and value columns at the end of a row. Anything this store
+    // would never have written counts as missing, so the game falls back to its
+    // default for that key instead of acting on garbage.
+    static std::optional<Value> decodeRow(sqlite3_stmt* statement, const std::string& key) {
+        const int columns = sqlite3_column_count(statement);
+        const int kindColumn = columns - 2;
+        const int valueColumn = columns - 1;
+        const int kind = sqlite3_column_type(statement, kindColumn) == SQLITE_INTEGER
+                             ? sqlite3_column_int(statement, kindColumn)
+                             : -1;
+        const int valueType = sqlite3_column_type(statement, valueColumn);
+        if (kind == kKindInt && valueType == SQLITE_INTEGER) {
+            const sqlite3_int64 number = sqlite3_column_int64(statement, valueColumn);
+            if (number >= INT32_MIN && number <= INT32_MAX) return Value{static_cast<int32_t>(number)};
+            log::error("save store: key " + quoted(key) + " holds " + std::to_string(number) +
+                       ", outside 32 bits; treated as missing");
+            return std::nullopt;
+        }
+        if (kind == kKindList && valueType == SQLITE_BLOB) {
+            const auto* bytes =
+                static_cast<const unsigned char*>(sqlite3_column_blob(statement, valueColumn));
+            const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, valueColumn));
+            if (size % 4 == 0) return Value{decodeList(bytes, size)};
+            log::error("save store: key " + quoted(key) + " holds a list of " + std::to_string(size) +
+                       " bytes, not a whole number of integers; treated as missing");
+            return std::nullopt;
+        }
+        log::error("save store: key " + quoted(key) + " holds a value of unknown form (kind " +
+                   std::to_string(kind) + ", column type " + std::to_string(valueType) +
+                   "); treated as missing");
+        return std::nullopt;
     }
-    log::error("save store: key " + quoted(key) + " holds a value of unknown form (kind " +
-               std::to_string(kind) + ", column type " + std::to_string(valueType) + "); treated as missing");
-    return std::nullopt;
-  }
 
-  // Once a write inside begin()/commit() has failed the whole transaction is
-  // lost, so later writes of it must not slip through on their own.
-  bool writable(const std::string& what) {
-    if (depth_ > 0 && txFailed_) {
-      log::error("save store: " + what + " skipped: this transaction has already failed");
-      return false;
+    // Once a write inside begin()/commit() has failed the whole transaction is
+    // lost, so later writes of it must not slip through on their own.
+    bool writable(const std::string& what) {
+        if (depth_ > 0 && txFailed_) {
+            log::error("save store: " + what + " skipped: this transaction has already failed");
+            return false;
+        }
+        return true;
     }
-    return true;
-  }
 
-  void finishWrite(const std::string& what, int rc) {
-    if (rc == SQLITE_DONE) return;
-    logFailure(what, rc);
-    if (depth_ > 0) txFailed_ = true;
-  }
+    void finishWrite(const std::string& what, int rc) {
+        if (rc == SQLITE_DONE) return;
+        logFailure(what, rc);
+        if (depth_ > 0) txFailed_ = true;
+    }
 
-  void rollbackIfOpen() {
-    if (sqlite3_get_autocommit(db_) != 0) return;  // SQLite already rolled it back
-    StatementUse use(rollback_);
-    const int rc = sqlite3_step(rollback_);
-    if (rc != SQLITE_DONE) logFailure("rolling back", rc);
-  }
+    void rollbackIfOpen() {
+        if (sqlite3_get_autocommit(db_) != 0) return;  // SQLite already rolled it back
+        StatementUse use(rollback_);
+        const int rc = sqlite3_step(rollback_);
+        if (rc != SQLITE_DONE) logFailure("rolling back", rc);
+    }
 
-  void logFailure(const std::string& what, int rc) {
-    log::error("save store: " + what + " failed: " + sqliteError(db_, rc));
-  }
+    void logFailure(const std::string& what, int rc) {
+        log::error("save store: " + what + " failed: " + sqliteError(db_, rc));
+    }
 
-  sqlite3* db_;
-  sqlite3_stmt* select_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* erase_ = nullptr;
-  sqlite3_stmt* list_ = nullptr;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* commit_ = nullptr;
-  sqlite3_stmt* rollback_ = nullptr;
-  int depth_ = 0;
-  bool txFailed_ = false;
-  std::vector<unsigned char> scratch_;  // reused so a save does not allocate per list
+    sqlite3* db_;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    sqlite3_stmt* list_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    int depth_ = 0;
+    bool txFailed_ = false;
+    std::vector<unsigned char> scratch_;  // reused so a save does not allocate per list
 };
 
 OpenAttempt SqliteStore::open(const std::string& path) {
-  OpenAttempt attempt;
-  sqlite3* db = nullptr;
-  const auto fail = [&](int rc, std::string reason) {
-    attempt.passing = rc != SQLITE_OK && isPassing(rc);
-    attempt.reason = rc != SQLITE_OK ? reason + ": " + sqliteError(db, rc) : std::move(reason);
-    sqlite3_close_v2(db);
-    db = nullptr;
-    return std::move(attempt);
-  };
+    OpenAttempt attempt;
+    sqlite3* db = nullptr;
+    const auto fail = [&](int rc, std::string reason) {
+        attempt.passing = rc != SQLITE_OK && isPassing(rc);
+        attempt.reason = rc != SQLITE_OK ? reason + ": " + sqliteError(db, rc) : std::move(reason);
+        sqlite3_close_v2(db);
+        db = nullptr;
+        return std::move(attempt);
+    };
 
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, "cannot open");
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // Closing a connection normally folds the log into the file and deletes it.
-  // Until the file has passed its checks it may still be moved aside, and it
-  // must go exactly as it was found, log included.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot open");
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Closing a connection normally folds the log into the file and deletes it.
+    // Until the file has passed its checks it may still be moved aside, and it
+    // must go exactly as it was found, log included.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-  // The header and the table list are where a file that is not a database, or
-  // was cut short, first shows itself.
-  int64_t applicationId = 0;
-  int64_t schemaVersion = 0;
-  int64_t tables = 0;
-  if ((rc = queryFirst(db, "PRAGMA application_id", &applicationId, nullptr)) != SQLITE_OK)
-    return fail(rc, "cannot read the header");
-  if ((rc = queryFirst(db, "PRAGMA user_version", &schemaVersion, nullptr)) != SQLITE_OK)
-    return fail(rc, "cannot read the header");
-  if ((rc = queryFirst(db, "SELECT count(*) FROM sqlite_master", &tables, nullptr)) != SQLITE_OK)
-    return fail(rc, "cannot read the schema");
-  const bool blank = tables == 0 && applicationId == 0 && schemaVersion == 0;
-  if (!blank) {
-    if (applicationId != kApplicationId) return fail(SQLITE_OK, "wrong schema: not a save store of this game");
-    if (schemaVersion != kSchemaVersion)
-      return fail(SQLITE_OK, "wrong schema: unknown version " + std::to_string(schemaVersion));
-    std::string verdict;
-    if ((rc = queryFirst(db, "PRAGMA quick_check", nullptr, &verdict)) != SQLITE_OK)
-      return fail(rc, "cannot check the file");
-    if (verdict != "ok") return fail(SQLITE_OK, "damaged: " + verdict);
-    std::string columns;
-    if ((rc = queryColumns(db, &columns)) != SQLITE_OK) return fail(rc, "cannot read the schema");
-    if (columns != "key,kind,value")
-      return fail(SQLITE_OK, "wrong schema: table kv has columns (" + columns + ")");
-  }
-  if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_OK, "the file cannot be written");
+    // The header and the table list are where a file that is not a database, or
+    // was cut short, first shows itself.
+    int64_t applicationId = 0;
+    int64_t schemaVersion = 0;
+    int64_t tables = 0;
+    if ((rc = queryFirst(db, "PRAGMA application_id", &applicationId, nullptr)) != SQLITE_OK)
+        return fail(rc, "cannot read the header");
+    if ((rc = queryFirst(db, "PRAGMA user_version", &schemaVersion, nullptr)) != SQLITE_OK)
+        return fail(rc, "cannot read the header");
+    if ((rc = queryFirst(db, "SELECT count(*) FROM sqlite_master", &tables, nullptr)) != SQLITE_OK)
+        return fail(rc, "cannot read the schema");
+    const bool blank = tables == 0 && applicationId == 0 && schemaVersion == 0;
+    if (!blank) {
+        if (applicationId != kApplicationId)
+            return fail(SQLITE_OK, "wrong schema: not a save store of this game");
+        if (schemaVersion != kSchemaVersion)
+            return fail(SQLITE_OK, "wrong schema: unknown version " + std::to_string(schemaVersion));
+        std::string verdict;
+        if ((rc = queryFirst(db, "PRAGMA quick_check", nullptr, &verdict)) != SQLITE_OK)
+            return fail(rc, "cannot check the file");
+        if (verdict != "ok") return fail(SQLITE_OK, "damaged: " + verdict);
+        std::string columns;
+        if ((rc = queryColumns(db, &columns)) != SQLITE_OK) return fail(rc, "cannot read the schema");
+        if (columns != "key,kind,value")
+            return fail(SQLITE_OK, "wrong schema: table kv has columns (" + columns + ")");
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_OK, "the file cannot be written");
 
-  std::string journal;
-  if ((rc = queryFirst(db, "PRAGMA journal_mode=WAL", nullptr, &journal)) != SQLITE_OK)
-    return fail(rc, "cannot switch to write-ahead logging");
-  // Without the log (some file systems refuse it) only FULL keeps a power cut
-  // from tearing the file; NORMAL is safe only together with the log.
-  const bool logged = journal == "wal";
-  if (!logged) log::error("save store: write-ahead log unavailable (journal mode " + journal + "), syncing fully");
-  if ((rc = sqlite3_exec(db, logged ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr, nullptr,
-                         nullptr)) != SQLITE_OK)
-    return fail(rc, "cannot set the sync level");
-  if (blank && (rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return fail(rc, "cannot create the schema");
-  }
+    std::string journal;
+    if ((rc = queryFirst(db, "PRAGMA journal_mode=WAL", nullptr, &journal)) != SQLITE_OK)
+        return fail(rc, "cannot switch to write-ahead logging");
+    // Without the log (some file systems refuse it) only FULL keeps a power cut
+    // from tearing the file; NORMAL is safe only together with the log.
+    const bool logged = journal == "wal";
+    if (!logged)
+        log::error("save store: write-ahead log unavailable (journal mode " + journal + "), syncing fully");
+    if ((rc = sqlite3_exec(db, logged ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
+                           nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc, "cannot set the sync level");
+    if (blank && (rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail(rc, "cannot create the schema");
+    }
 
-  std::unique_ptr<SqliteStore> store(new SqliteStore(db));
-  if ((rc = store->prepareAll()) != SQLITE_OK) {
-    attempt.passing = isPassing(rc);
-    attempt.reason = "wrong schema: " + sqliteError(db, rc);
-    return attempt;  // the store's destructor closes the connection
-  }
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  log::debug("save store: opened " + path);
-  attempt.store = std::move(store);
-  return attempt;
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+    if ((rc = store->prepareAll()) != SQLITE_OK) {
+        attempt.passing = isPassing(rc);
+        attempt.reason = "wrong schema: " + sqliteError(db, rc);
+        return attempt;  // the store's destructor closes the connection
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    log::debug("save store: opened " + path);
+    attempt.store = std::move(store);
+    return attempt;
 }
 
 std::string timeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
 }
 
 bool present(const fs::path& path) {
-  std::error_code ignored;
-  return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+    std::error_code ignored;
+    return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
 }
 
 // Renames the file and its log and journal companions to one free ".broken-"
 // name. The companions belong to the broken file: left behind, a journal would
 // be played into the fresh file, and SQLite would delete a stray log unread.
 std::optional<std::string> moveAside(const fs::path& file, std::string* why) {
-  static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
-  const std::string base = file.string() + ".broken-" + timeStamp();
-  std::string target = base;
-  for (int n = 2;; ++n) {
-    bool taken = present(target);
-    for (const char* suffix : kCompanions) taken = taken || present(target + suffix);
-    if (!taken) break;
-    target = base + "-" + std::to_string(n);
-  }
-  std::error_code error;
-  fs::rename(file, target, error);
-  if (error) {
-    *why = error.message();
-    return std::nullopt;
-  }
-  for (const char* suffix : kCompanions) {
-    const fs::path companion = file.string() + suffix;
-    if (!present(companion)) continue;
-    fs::rename(companion, target + suffix, error);
-    if (error) log::error("save store: cannot move " + companion.string() + " aside: " + error.message());
-  }
-  return target;
+    static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+    const std::string base = file.string() + ".broken-" + timeStamp();
+    std::string target = base;
+    for (int n = 2;; ++n) {
+        bool taken = present(target);
+        for (const char* suffix : kCompanions) taken = taken || present(target + suffix);
+        if (!taken) break;
+        target = base + "-" + std::to_string(n);
+    }
+    std::error_code error;
+    fs::rename(file, target, error);
+    if (error) {
+        *why = error.message();
+        return std::nullopt;
+    }
+    for (const char* suffix : kCompanions) {
+        const fs::path companion = file.string() + suffix;
+        if (!present(companion)) continue;
+        fs::rename(companion, target + suffix, error);
+        if (error) log::error("save store: cannot move " + companion.string() + " aside: " + error.message());
+    }
+    return target;
 }
 
 std::unique_ptr<KeyValueStore> inMemory(const std::string& why) {
-  log::error("save store: " + why + "; progress is kept in memory only for this run");
-  return makeMemoryStore();
+    log::error("save store: " + why + "; progress is kept in memory only for this run");
+    return makeMemoryStore();
 }
 
 }  // namespace
 
 std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dataDir) {
-  const fs::path folder = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) log::error("save store: cannot create the folder " + folder.string() + ": " + error.message());
-  const fs::path file = folder / "save.db";
-  const std::string path = file.string();
+    const fs::path folder = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) log::error("save store: cannot create the folder " + folder.string() + ": " + error.message());
+    const fs::path file = folder / "save.db";
+    const std::string path = file.string();
 
-  OpenAttempt first = SqliteStore::open(path);
-  if (first.store) return std::move(first.store);
-  if (first.passing) return inMemory(path + " is in use or cannot be read now (" + first.reason + ")");
-  if (!present(file)) return inMemory("cannot create " + path + " (" + first.reason + ")");
+    OpenAttempt first = SqliteStore::open(path);
+    if (first.store) return std::move(first.store);
+    if (first.passing) return inMemory(path + " is in use or cannot be read now (" + first.reason + ")");
+    if (!present(file)) return inMemory("cannot create " + path + " (" + first.reason + ")");
 
-  std::string why;
-  const auto aside = moveAside(file, &why);
-  if (!aside) return inMemory(path + " is unreadable (" + first.reason + ") and cannot be moved aside (" + why + ")");
-  log::error("save store: " + path + " is unreadable (" + first.reason + "); moved aside to " + *aside +
-             ", starting a fresh store");
+    std::string why;
+    const auto aside = moveAside(file, &why);
+    if (!aside)
+        return inMemory(path + " is unreadable (" + first.reason + ") and cannot be moved aside (" + why +
+                        ")");
+    log::error("save store: " + path + " is unreadable (" + first.reason + "); moved aside to " + *aside +
+               ", starting a fresh store");
 
-  OpenAttempt fresh = SqliteStore::open(path);
-  if (fresh.store) return std::move(fresh.store);
-  return inMemory("cannot create a fresh " + path + " (" + fresh.reason + ")");
+    OpenAttempt fresh = SqliteStore::open(path);
+    if (fresh.store) return std::move(fresh.store);
+    return inMemory("cannot create a fresh " + path + " (" + fresh.reason + ")");
 }
 
 }  // namespace kel
