@@ -18,12 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/FolderFileSystem.h"
 #include "app/Options.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
-#include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteStore.h"
 #include "scene/EventContainer.h"
 #include "scene/GameSceneManager.h"
 #include "state/Enums.h"
@@ -82,8 +83,8 @@ app::Options options(const fs::path& dataDir) {
     if (!once) {
         once = true;
         log::setEcho(false);
-        assets::setRoot(KEL_BUILD_DIR "/assets");
-        loadSettings(assets::root() + "/settings.json", "");
+        files::useFolders(KEL_BUILD_DIR "/assets");
+        loadSettings("settings.json", "");
     }
     app::Options o;
     o.mode = app::Options::Mode::Script;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -48,7 +49,7 @@ public:
         std::ofstream(root_ / "Images/tile.svg") << kTileSvg;
         std::ofstream(root_ / "Scenes/Bench.json")
             << R"({"objects": [{"name": "Main Camera", "components": [{"type": "Camera", "background": [0.2, 0.2, 0.22, 1]}]}]})";
-        assets::setRoot(root_.string());
+        files::useFolders(root_.string());
         registerEngineComponents();
         parts_ = makeHeadlessPlatform(0, 0, "");
         engine_ = std::make_unique<Engine>(parts_.renderer.get(), parts_.audio.get(), parts_.events.get());

@@ -11,7 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
-#include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteStore.h"
 #include "state/GameManager.h"
 #include "state/StateComponents.h"
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/FolderFileSystem.h"
 #include "app/Options.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
@@ -67,7 +68,7 @@ public:
 app::Options proofOptions(const fs::path& dataDir) {
     log::setEcho(false);
     registerComponent<ProofDirectorFields>("ProofDirector");
-    assets::setRoot((sourceDir() / "tests/data/proof").string());
+    files::useFolders((sourceDir() / "tests/data/proof").string());
     app::Options o;
     o.mode = app::Options::Mode::Script;
     o.dataDir = dataDir.string();

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "engine/Log.h"
-#include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteStore.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // whether the next shows of the rewarded ad fail. The switches themselves
 // belong to the stand-in; this is the app's name for them.
 #pragma once
-#include "platform/ads/AdNetwork.h"
+#include "platform/ads/StandInAdNetwork.h"
 
 namespace kel::app {
 

@@ -11,7 +11,7 @@
 #include "app/GameProbe.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
-#include "engine/Assets.h"
+#include "engine/backend/FileSystem.h"
 #include "engine/Builtins.h"
 #include "engine/Log.h"
 #include "state/Enums.h"
@@ -651,7 +651,7 @@ void Runner::adSwitch(const std::string& which, bool on) {
 
 int runDriveScript(const Options& options) {
     std::string text;
-    if (!assets::readFile(options.scriptFile, text)) {
+    if (!fileSystem().readExternal(options.scriptFile, text)) {
         std::cerr << options.scriptFile << ":0: cannot read the script\n";
         return 2;
     }

@@ -5,7 +5,10 @@
 
 #include "app/Options.h"
 #include "engine/Engine.h"
-#include "engine/Platform.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/Audio.h"
+#include "engine/backend/Events.h"
+#include "engine/backend/Clock.h"
 
 namespace kel {
 struct PlatformParts;

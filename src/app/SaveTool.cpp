@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "app/Session.h"
-#include "engine/Assets.h"
+#include "engine/backend/FileSystem.h"
 #include "engine/Json.h"
-#include "platform/store/KeyValueStore.h"
+#include "engine/backend/KeyValueStore.h"
 
 namespace kel::app {
 namespace {
@@ -29,7 +29,7 @@ int dumpSave(const std::string& dataDir) {
 
 int writeSave(const std::string& dataDir, const std::string& file) {
     std::string text;
-    if (!assets::readFile(file, text)) {
+    if (!fileSystem().readExternal(file, text)) {
         std::cerr << file << ": cannot read\n";
         return 2;
     }

@@ -1,7 +1,7 @@
 #include "app/Session.h"
 
 #include "engine/Random.h"
-#include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteStore.h"
 #include "state/GameManager.h"
 #include "state/ManagerSceneAutoLoader.h"
 

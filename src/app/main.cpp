@@ -2,11 +2,11 @@
 // drive script headless, or works on the save store.
 #include <iostream>
 
+#include "platform/files/FolderFileSystem.h"
 #include "app/DriveScript.h"
 #include "app/Options.h"
 #include "app/SaveTool.h"
 #include "app/WindowLoop.h"
-#include "engine/Assets.h"
 #include "state/Settings.h"
 
 #ifndef KEL_VERSION
@@ -30,11 +30,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    kel::files::useFolders(findAssetsRoot(argv[0]), dataDir);
     if (opt.mode == Options::Mode::DumpSave) return dumpSave(dataDir);
     if (opt.mode == Options::Mode::WriteSave) return writeSave(dataDir, opt.saveFile);
 
-    kel::assets::setRoot(findAssetsRoot(argv[0]));
-    kel::loadSettings(kel::assets::root() + "/settings.json", opt.settingsFile);
+    kel::loadSettings("settings.json", opt.settingsFile);
     if (opt.mode == Options::Mode::Script) return runDriveScript(opt);
     return runWindow(opt);
 }

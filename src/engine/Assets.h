@@ -1,22 +1,20 @@
-// Where the game's data lives on disk, and how an asset path such as
-// "Images/map_01_01" or "Sounds/start" becomes a file.
+// How the game's names for assets become asset paths of the file system:
+// "Images/map_01_01" is drawn from "Images/map_01_01.svg" (or .png),
+// "Sounds/start" plays "Sounds/start.wav", scene NAME is "Scenes/NAME.json".
 #pragma once
 #include <string>
 
 namespace kel::assets {
 
-/// Sets the folder that holds Images/, Sounds/, Prefabs/ and Scenes/.
-void setRoot(const std::string& folder);
-const std::string& root();
-/// The file of a picture path ("Images/x" -> ROOT/Images/x.svg, or .png when
+/// The asset of a picture path ("Images/x" -> "Images/x.svg", or ".png" when
 /// there is no SVG); empty when neither exists.
-std::string imageFile(const std::string& path);
-/// The file of a sound path ("Sounds/x" -> ROOT/Sounds/x.wav); empty when missing.
-std::string soundFile(const std::string& path);
-/// ROOT/Scenes/NAME.json or ROOT/Prefabs/NAME.json.
-std::string sceneFile(const std::string& name);
-std::string prefabFile(const std::string& name);
-/// Reads a whole file; false when it cannot be read.
-bool readFile(const std::string& file, std::string& out);
+std::string imageAsset(const std::string& path);
+/// The asset of a sound path ("Sounds/x" -> "Sounds/x.wav"); empty when missing.
+std::string soundAsset(const std::string& path);
+/// "Scenes/NAME.json" and "Prefabs/NAME.json".
+std::string sceneAsset(const std::string& name);
+std::string prefabAsset(const std::string& name);
+/// Reads a whole asset through the file system; false when it cannot be read.
+bool readAsset(const std::string& path, std::string& out);
 
 }  // namespace kel::assets

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/Platform.h"
+#include "engine/backend/Renderer.h"
 
 namespace kel {
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/Input.h"
-#include "engine/Platform.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/Audio.h"
+#include "engine/backend/Events.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/Math.h"
 #include "engine/Object.h"
-#include "engine/Platform.h"
+#include "engine/backend/Events.h"
 
 namespace kel {
 

@@ -29,7 +29,7 @@ std::unique_ptr<GameObject> buildPrefabInstance(const Json& data, LoadContext& c
     }
     std::string name = data["prefab"].get<std::string>();
     if (name.rfind("Prefabs/", 0) == 0) name = name.substr(8);
-    std::string file = assets::prefabFile(name);
+    std::string file = assets::prefabAsset(name);
     Json pj;
     if (!readJsonFile(file, pj)) {
         log::error(ctx.file() + ": " + where + ": template \"" + name + "\" missing; object left out");
@@ -65,7 +65,7 @@ std::unique_ptr<GameObject> buildPrefabInstance(const Json& data, LoadContext& c
 
 bool readJsonFile(const std::string& file, Json& out) {
     std::string text;
-    if (!assets::readFile(file, text)) {
+    if (!assets::readAsset(file, text)) {
         log::error("cannot read " + file);
         return false;
     }

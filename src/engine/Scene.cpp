@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Assets.h"
+#include "engine/backend/FileSystem.h"
 #include "engine/Engine.h"
 #include "engine/Loader.h"
 #include "engine/Log.h"
@@ -58,7 +59,7 @@ bool World::isSceneLoaded(const std::string& name) const {
 bool World::loadSceneNow(const std::string& name, LoadMode mode) { return buildScene(name, mode); }
 
 bool World::buildScene(const std::string& name, LoadMode mode) {
-    std::string file = assets::sceneFile(name);
+    std::string file = assets::sceneAsset(name);
     Json data;
     if (!readJsonFile(file, data)) {
         log::error("scene \"" + name + "\" could not be loaded; staying where we are");
@@ -124,17 +125,17 @@ GameObject* World::instantiateJson(const Json& data, const std::string& file, Ga
 
 GameObject* World::instantiate(const std::string& prefab, GameObject* parent, const Vec3* worldPos) {
     std::string name = prefab.rfind("Prefabs/", 0) == 0 ? prefab.substr(8) : prefab;
-    std::string file = assets::prefabFile(name);
+    std::string file = assets::prefabAsset(name);
     // Templates are read once and kept: areas create the same ones again and again.
-    static std::unordered_map<std::string, std::pair<std::string, Json>> cache;
+    static std::unordered_map<std::string, std::pair<unsigned, Json>> cache;
     auto it = cache.find(file);
-    if (it == cache.end() || it->second.first != assets::root()) {
+    if (it == cache.end() || it->second.first != fileSystemGeneration()) {
         Json data;
         if (!readJsonFile(file, data)) {
             log::error("template \"" + name + "\" could not be created");
             return nullptr;
         }
-        it = cache.insert_or_assign(file, std::make_pair(assets::root(), std::move(data))).first;
+        it = cache.insert_or_assign(file, std::make_pair(fileSystemGeneration(), std::move(data))).first;
     }
     return instantiateJson(it->second.second, file, parent, worldPos, name);
 }

@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
-#include "scene/GameSceneManager.h"
+#include "inventory/InventoryHost.h"
 #include "state/GameManager.h"
 
 namespace kel {
@@ -100,10 +100,10 @@ int ItemController::itemCount() {
     return items ? static_cast<int>(items->size()) : 0;
 }
 
-GameSceneManager* ItemController::sceneManager() {
+InventoryHost* ItemController::sceneManager() {
     if (!gameMain)
         if (World* w = World::current()) gameMain = ObjRef(w->find("GameMain"));
-    GameSceneManager* gsm = gameMain ? gameMain->getComponent<GameSceneManager>() : nullptr;
+    InventoryHost* gsm = gameMain ? gameMain->getComponent<InventoryHost>() : nullptr;
     if (!gsm && !warnedNoScene_) {
         warnedNoScene_ = true;
         log::error(
@@ -114,7 +114,7 @@ GameSceneManager* ItemController::sceneManager() {
 }
 
 void ItemController::playSound(const std::string& name) {
-    if (GameSceneManager* gsm = sceneManager())
+    if (InventoryHost* gsm = sceneManager())
         gsm->playSound(name);
     else
         Engine::get().audio().play("Sounds/" + name);
@@ -358,7 +358,7 @@ void ItemController::showViewWindow(ITEM_NO itemNo) {
     bool wasShown = windowShown_;
     windowShown_ = true;
     if (!wasShown)
-        if (GameSceneManager* gsm = sceneManager()) gsm->onLockWithGrayBtn();
+        if (InventoryHost* gsm = sceneManager()) gsm->onLockWithGrayBtn();
 }
 
 void ItemController::hideViewWindow() {
@@ -370,7 +370,7 @@ void ItemController::hideViewWindow() {
     // release someone else's hold.
     if (!windowShown_) return;
     windowShown_ = false;
-    if (GameSceneManager* gsm = sceneManager()) gsm->unLock();
+    if (InventoryHost* gsm = sceneManager()) gsm->unLock();
 }
 
 void ItemController::pushViewWindow() {

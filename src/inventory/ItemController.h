@@ -12,7 +12,7 @@
 namespace kel {
 
 class GameManager;
-class GameSceneManager;
+class InventoryHost;
 
 class ItemController : public Component {
 public:
@@ -100,7 +100,7 @@ public:
 private:
     std::vector<int>* itemList();
     int itemCount();
-    GameSceneManager* sceneManager();
+    InventoryHost* sceneManager();
     void playSound(const std::string& name);
     void setSlotColor(int slot, const Color& c);
     void setWindowPicture(ITEM_NO itemNo);

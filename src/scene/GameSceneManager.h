@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/InventoryHost.h"
 #include "engine/Component.h"
 #include "scene/EventContainer.h"
 
@@ -15,7 +16,7 @@ namespace kel {
 class ItemController;
 class GameManager;
 
-class GameSceneManager : public Component {
+class GameSceneManager : public Component, public InventoryHost {
 public:
     const char* typeName() const override { return "GameSceneManager"; }
     void describe(Fields& f) override;
@@ -55,11 +56,11 @@ public:
     // Event player and locks.
     void playEvent(const EventContainer& eventContainer);
     void onLock();
-    void onLockWithGrayBtn();
-    void unLock();
+    void onLockWithGrayBtn() override;
+    void unLock() override;
 
     // Small operations used by steps and responses.
-    void playSound(const std::string& str);
+    void playSound(const std::string& str) override;
     void flash();
     void itemSetEffect();
     void getItem(int itemNo);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/AdNetwork.h"
+#include "engine/backend/AdNetwork.h"
 #include "state/SingletonScript.h"
 
 namespace kel {

@@ -1,5 +1,7 @@
 #include "state/GameManager.h"
 
+#include "engine/null/MemoryStore.h"
+
 #include <algorithm>
 #include <functional>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/KeyValueStore.h"
+#include "engine/backend/KeyValueStore.h"
 #include "state/Enums.h"
 #include "state/SingletonScript.h"
 

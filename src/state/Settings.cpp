@@ -1,11 +1,10 @@
 #include "state/Settings.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "engine/Json.h"
+#include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
 
 namespace kel {
@@ -28,15 +27,13 @@ std::vector<std::pair<const char*, std::string Settings::*>> keys() {
     };
 }
 
-bool applyFile(const std::string& file, Settings& s) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+bool applyFile(const std::string& file, bool asset, Settings& s) {
+    std::string text;
+    if (!(asset ? fileSystem().readAsset(file, text) : fileSystem().readExternal(file, text))) {
         log::error("settings: cannot read " + file + "; keeping the settings as they are");
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json data = Json::parse(text.str(), nullptr, false);
+    Json data = Json::parse(text, nullptr, false);
     if (data.is_discarded() || !data.is_object()) {
         log::error("settings: " + file + " is not a JSON object; keeping the settings as they are");
         return false;
@@ -69,12 +66,12 @@ Settings& settings() {
     return s;
 }
 
-bool loadSettings(const std::string& buildFile, const std::string& overrideFile) {
+bool loadSettings(const std::string& buildAsset, const std::string& overrideFile) {
     Settings& s = settings();
     s = Settings{};
     bool clean = true;
-    if (!buildFile.empty()) clean &= applyFile(buildFile, s);
-    if (!overrideFile.empty()) clean &= applyFile(overrideFile, s);
+    if (!buildAsset.empty()) clean &= applyFile(buildAsset, true, s);
+    if (!overrideFile.empty()) clean &= applyFile(overrideFile, false, s);
     return clean;
 }
 

@@ -30,6 +30,6 @@ Settings& settings();
 /// `overrideFile` key by key (either may be empty for none). A missing or
 /// malformed file, an unknown key or a value that is not a string is logged
 /// and skipped, keeping what was there. False when anything was skipped.
-bool loadSettings(const std::string& buildFile, const std::string& overrideFile);
+bool loadSettings(const std::string& buildAsset, const std::string& overrideFile);
 
 }  // namespace kel

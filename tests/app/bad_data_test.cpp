@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files/FolderFileSystem.h"
 #include "app/DriveScript.h"
 #include "app/Options.h"
 #include "app/SaveTool.h"
@@ -28,7 +29,7 @@ protected:
         log::clear();
     }
     void TearDown() override {
-        assets::setRoot(KEL_BUILD_DIR "/assets");
+        files::useFolders(KEL_BUILD_DIR "/assets");
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -39,7 +40,7 @@ protected:
         o.scriptFile = (dir_ / "s.drive").string();
         o.dataDir = (dir_ / "data").string();
         o.lang = "ja";
-        loadSettings(assets::root() + "/settings.json", "");
+        loadSettings("settings.json", "");
         ::testing::internal::CaptureStderr();
         int rc = runDriveScript(o);
         said_ = ::testing::internal::GetCapturedStderr();
@@ -50,7 +51,7 @@ protected:
 };
 
 TEST_F(BadDataTest, AGarbageSaveFileIsKeptAsideAndANewGameStarts) {
-    assets::setRoot(KEL_BUILD_DIR "/assets");
+    files::useFolders(KEL_BUILD_DIR "/assets");
     const std::string garbage = "this was never a save file\n";
     std::ofstream(dir_ / "data" / "save.db") << garbage;
     ASSERT_EQ(0, run("expect scene TitleScene\n"
@@ -75,7 +76,7 @@ TEST_F(BadDataTest, ABrokenTemplateLeavesOnlyItsObjectOutOfTheView) {
     // A copy of the game's data with the broom's template broken.
     fs::copy(KEL_BUILD_DIR "/assets", dir_ / "assets", fs::copy_options::recursive);
     std::ofstream(dir_ / "assets/Prefabs/houkiPf.json") << "{ \"name\": \"houkiPf\", \"components\": [ {";
-    assets::setRoot((dir_ / "assets").string());
+    files::useFolders((dir_ / "assets").string());
     std::ofstream(dir_ / "save.json") << R"({"NOW_AREANO": 1, "NEWGAME_FLG": 1, "FIRST_FLG": 1})";
     ASSERT_EQ(0, writeSave((dir_ / "data").string(), (dir_ / "save.json").string()));
     ASSERT_EQ(0, run("tap TitleSceneController.startBtn\n"

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "platform/files/FolderFileSystem.h"
 #include "app/DriveScript.h"
 #include "app/Options.h"
 #include "engine/Assets.h"
@@ -75,7 +76,7 @@ protected:
         fs::create_directories(dir_ / "assets/Scenes");
         std::ofstream(dir_ / "assets/Scenes/TitleScene.json")
             << R"({"objects": [{"name": "Lamp", "components": [{"type": "SpriteRenderer", "sprite": "Images/lamp", "size": [50, 50]}]}]})";
-        assets::setRoot((dir_ / "assets").string());
+        files::useFolders((dir_ / "assets").string());
     }
     void TearDown() override {
         std::error_code ec;

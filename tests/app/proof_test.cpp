@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "platform/files/FolderFileSystem.h"
 #include "app/DriveScript.h"
 #include "app/Options.h"
 #include "engine/Assets.h"
@@ -97,7 +98,7 @@ class ProofSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerComponent<ProofDirector>("ProofDirector");
-        assets::setRoot(KEL_SOURCE_DIR "/tests/data/proof");
+        files::useFolders(KEL_SOURCE_DIR "/tests/data/proof");
         work_ = fs::temp_directory_path() / ("kel_proof_" + std::to_string(::getpid()));
         fs::remove_all(work_);
         fs::create_directories(work_);

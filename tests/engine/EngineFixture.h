@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -86,7 +87,7 @@ protected:
                 ("kel_engine_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
         std::filesystem::create_directories(root_ / "Scenes");
         std::filesystem::create_directories(root_ / "Prefabs");
-        assets::setRoot(root_.string());
+        files::useFolders(root_.string());
         registerEngineComponents();
         registerComponent<Recorder>("Recorder");
         log::clear();

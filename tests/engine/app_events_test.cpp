@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/Platform.h"
+#include "engine/backend/Audio.h"
+#include "engine/backend/Events.h"
 
 namespace kel {
 namespace {

@@ -25,7 +25,7 @@ TEST_P(BadDataTest, ReportsFileAndFieldAndLeavesOnlyThatObjectOut) {
     frames(1);
 
     std::vector<std::string> pieces = c.say;
-    pieces.push_back((root_ / "Scenes/Bad.json").string());
+    pieces.push_back(std::string("Scenes/Bad.json"));
     EXPECT_NE(logLineWith(pieces), "") << c.what << "\nlog:\n" << allLog();
     EXPECT_NE(find("Before"), nullptr) << c.what;
     EXPECT_NE(find("After"), nullptr) << c.what;
@@ -95,7 +95,7 @@ TEST_F(EngineTest, MalformedSceneFileIsReportedAndNothingChanges) {
     loadObjects(R"({"name": "Stay"})");
     writeScene("Torn", R"({"objects": [{"name": "Half")");
     EXPECT_FALSE(world().loadSceneNow("Torn", LoadMode::Single));
-    EXPECT_NE(logLineWith({(root_ / "Scenes/Torn.json").string(), "malformed"}), "") << allLog();
+    EXPECT_NE(logLineWith({std::string("Scenes/Torn.json"), "malformed"}), "") << allLog();
     EXPECT_EQ(world().activeSceneName(), "Test");
     EXPECT_NE(find("Stay"), nullptr);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -16,7 +17,7 @@
 #include "engine/Registry.h"
 #include "inventory/InventoryComponents.h"
 #include "inventory/ItemController.h"
-#include "platform/store/KeyValueStore.h"
+#include "engine/null/MemoryStore.h"
 #include "scene/GameSceneManager.h"
 #include "scene/SceneComponents.h"
 #include "state/GameManager.h"
@@ -33,7 +34,7 @@ constexpr int kCountFrames = 30;   // 0.5 s after the flight
 class InventoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        assets::setRoot(KEL_BUILD_DIR "/assets");
+        files::useFolders(KEL_BUILD_DIR "/assets");
         eng = std::make_unique<Engine>(nullptr, nullptr, nullptr);
         registerEngineComponents();
         registerStateComponents();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/FolderFileSystem.h"
 #include "app/Session.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
@@ -17,7 +18,7 @@
 #include "engine/Log.h"
 #include "inventory/ItemController.h"
 #include "objects/EscapeObjManager.h"
-#include "platform/store/KeyValueStore.h"
+#include "engine/null/MemoryStore.h"
 #include "scene/GameSceneManager.h"
 #include "state/GameManager.h"
 
@@ -44,7 +45,7 @@ inline std::string describe(const Progress& p) {
 class EscapeObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        assets::setRoot(KEL_BUILD_DIR "/assets");
+        files::useFolders(KEL_BUILD_DIR "/assets");
         log::clear();
         app::registerAllComponents();
         store = std::shared_ptr<KeyValueStore>(makeMemoryStore().release());

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -48,7 +49,7 @@ protected:
         fs::create_directories(dir_ / "Images");
         std::ofstream(dir_ / "Images" / "halves.svg") << kHalvesSvg;
         std::ofstream(dir_ / "Images" / "broken.png") << "not a picture at all";
-        assets::setRoot(dir_.string());
+        files::useFolders(dir_.string());
         log::setEcho(false);
         log::clear();
     }

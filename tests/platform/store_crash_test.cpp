@@ -14,7 +14,7 @@
 #include <random>
 
 #include "engine/Log.h"
-#include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteStore.h"
 
 namespace kel {
 namespace {

@@ -12,7 +12,8 @@
 #include <regex>
 
 #include "engine/Log.h"
-#include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteStore.h"
+#include "engine/null/MemoryStore.h"
 #include "platform/store/RawSql.h"
 
 namespace kel {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -18,7 +19,7 @@
 #include "inventory/InventoryComponents.h"
 #include "inventory/ItemController.h"
 #include "objects/ObjectComponents.h"
-#include "platform/store/KeyValueStore.h"
+#include "engine/null/MemoryStore.h"
 #include "scene/GameSceneManager.h"
 #include "scene/SceneComponents.h"
 #include "scene/TextController.h"
@@ -38,7 +39,7 @@ public:
     virtual int startArea() const { return AREA_TANA; }
 
     void SetUp() override {
-        assets::setRoot(KEL_BUILD_DIR "/assets");
+        files::useFolders(KEL_BUILD_DIR "/assets");
         log::clear();
         eng = std::make_unique<Engine>(nullptr, nullptr, nullptr);
         registerEngineComponents();

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
-#include "platform/store/KeyValueStore.h"
+#include "engine/null/MemoryStore.h"
 #include "scene/GameSceneManager.h"
 #include "screens/CameraController.h"
 #include "screens/ScreenComponents.h"
@@ -50,7 +51,7 @@ private:
 class ScreensTest : public ::testing::Test {
 protected:
     void start(IRenderer* screen = nullptr) {
-        assets::setRoot(KEL_BUILD_DIR "/assets");
+        files::useFolders(KEL_BUILD_DIR "/assets");
         log::clear();
         eng = std::make_unique<Engine>(screen, nullptr, nullptr);
         registerEngineComponents();

@@ -8,12 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
-#include "platform/ads/AdNetwork.h"
+#include "platform/ads/StandInAdNetwork.h"
 #include "services/AdManager.h"
 #include "services/MyUtility.h"
 #include "services/ServiceComponents.h"
@@ -28,7 +29,7 @@ const char* const kNoAdText =
 class AdManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        assets::setRoot(KEL_BUILD_DIR "/assets");
+        files::useFolders(KEL_BUILD_DIR "/assets");
         log::clear();
         ads::standInSwitches() = {};
         AdManager::developmentHost = false;

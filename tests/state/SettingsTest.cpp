@@ -5,21 +5,33 @@
 #include <fstream>
 
 #include "engine/Log.h"
+#include "platform/files/FolderFileSystem.h"
 #include "state/Settings.h"
 #include "state/StateTestSupport.h"
 
 namespace kel::testing {
 namespace {
 
-std::string writeTemp(const std::string& name, const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
-    std::ofstream(path) << text;
-    return path.string();
+std::filesystem::path tempDir() {
+    auto dir = std::filesystem::temp_directory_path() / ("kel-settings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
 }
+
+// Written as an asset of a folder file system over the temporary folder:
+// the build settings are an asset; the override is named by full path.
+std::string writeTemp(const std::string& name, const std::string& text) {
+    files::useFolders(tempDir().string());
+    std::ofstream(tempDir() / name) << text;
+    return name;
+}
+
+std::string fullPath(const std::string& name) { return (tempDir() / name).string(); }
 
 TEST(SettingsTest, ShippedFileLoadsCleanlyAndMatchesTheBuiltInDefaults) {
     log::clear();
-    EXPECT_TRUE(loadSettings(KEL_SOURCE_DIR "/assets/settings.json", ""));
+    files::useFolders(KEL_SOURCE_DIR "/assets");
+    EXPECT_TRUE(loadSettings("settings.json", ""));
     EXPECT_EQ(settings(), Settings{});
     EXPECT_TRUE(log::lines().empty());
     EXPECT_NE(settings().downloadLink.find("/link/"), std::string::npos);
@@ -31,7 +43,7 @@ TEST(SettingsTest, OverrideReplacesKeyByKeyAndSkipsWhatItCannotUse) {
     std::string over = writeTemp("over.json",
                                  R"({"feedHost": "https://b.test", "caFile": "/tmp/ca.pem",
                                      "colour": "red", "adBannerId": 5})");
-    EXPECT_FALSE(loadSettings(build, over));
+    EXPECT_FALSE(loadSettings(build, fullPath(over)));
     EXPECT_EQ(settings().feedHost, "https://b.test");
     EXPECT_EQ(settings().appId, "app.one");
     EXPECT_EQ(settings().caFile, "/tmp/ca.pem");
@@ -42,8 +54,9 @@ TEST(SettingsTest, OverrideReplacesKeyByKeyAndSkipsWhatItCannotUse) {
 
 TEST(SettingsTest, UnusableOverrideFileKeepsTheBuildSettings) {
     std::string build = writeTemp("build2.json", R"({"feedHost": "https://a.test"})");
-    for (std::string over : {writeTemp("broken.json", "{\"feedHost\": "), writeTemp("list.json", "[1, 2]"),
-                             std::string("/nonexistent/settings.json")}) {
+    for (std::string over : {fullPath(writeTemp("broken.json", "{\"feedHost\": ")),
+                             fullPath(writeTemp("list.json", "[1, 2]")), std::string("/nonexistent/settings.json"),
+                             tempDir().string()}) {
         SCOPED_TRACE(over);
         log::clear();
         EXPECT_FALSE(loadSettings(build, over));

@@ -11,11 +11,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
-#include "platform/store/KeyValueStore.h"
+#include "engine/null/MemoryStore.h"
 #include "services/ServiceComponents.h"
 #include "state/GameManager.h"
 #include "state/StateComponents.h"
@@ -125,7 +126,7 @@ inline const std::string& testAssetsRoot() {
 class StateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        assets::setRoot(testAssetsRoot());
+        files::useFolders(testAssetsRoot());
         log::clear();
         registerEngineComponents();
         registerStateComponents();

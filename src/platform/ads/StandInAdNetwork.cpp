@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "platform/ads/AdNetwork.h"
+#include "platform/ads/StandInAdNetwork.h"
 
 namespace kel::ads {
 namespace {

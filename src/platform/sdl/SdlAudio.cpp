@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include "engine/Assets.h"
+#include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
 #include "platform/sdl/SdlSession.h"
 
@@ -39,8 +40,11 @@ void SdlAudio::play(const std::string& path) {
     if (!open_) return;
     auto found = chunks_.find(path);
     if (found == chunks_.end()) {
-        std::string file = assets::soundFile(path);
-        Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
+        std::string file = assets::soundAsset(path);
+        std::string bytes;
+        Mix_Chunk* chunk = nullptr;
+        if (!file.empty() && fileSystem().readAsset(file, bytes))
+            chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!chunk) {
             std::string why = file.empty() ? "" : " (" + std::string(Mix_GetError()) + ")";
             log::error("sound missing: " + path + why);

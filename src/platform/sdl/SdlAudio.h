@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/Platform.h"
+#include "engine/backend/Audio.h"
 
 struct Mix_Chunk;
 

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "engine/backend/Events.h"
+#include "engine/backend/Clock.h"
 
 struct SDL_Window;
 

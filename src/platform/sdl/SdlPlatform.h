@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "engine/backend/Renderer.h"
+#include "engine/backend/Audio.h"
+#include "engine/backend/Events.h"
+#include "engine/backend/Clock.h"
 
 namespace kel {
 

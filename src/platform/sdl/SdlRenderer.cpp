@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/Assets.h"
+#include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
 #include "platform/sdl/SdlFont.h"
 
@@ -158,8 +159,14 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
     }
     Picture& pic = pictures_[path];  // a failed load is remembered too: one log line per path
     pic.lastUsed = frame_;
-    std::string file = assets::imageFile(path);
-    SDL_Surface* loaded = file.empty() ? nullptr : IMG_Load(file.c_str());
+    std::string file = assets::imageAsset(path);
+    std::string bytes;
+    SDL_Surface* loaded = nullptr;
+    if (!file.empty() && fileSystem().readAsset(file, bytes)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+        loaded = rw ? IMG_LoadTyped_RW(rw, 1, svg ? "SVG" : "PNG") : nullptr;
+    }
     if (!file.empty() && !loaded) log::debug("picture unreadable: " + file + " (" + IMG_GetError() + ")");
     SDL_Surface* pixels = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);

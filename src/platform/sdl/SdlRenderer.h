@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "engine/backend/Renderer.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

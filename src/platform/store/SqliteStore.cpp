@@ -13,7 +13,8 @@
 #include <system_error>
 
 #include "engine/Log.h"
-#include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteStore.h"
+#include "engine/null/MemoryStore.h"
 
 namespace kel {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/Log.h"
-#include "platform/store/KeyValueStore.h"
+#include "engine/null/MemoryStore.h"
 
 namespace kel {
 namespace {

@@ -1,23 +1,18 @@
 // The ad network as the game sees it: a banner, an interstitial and a
 // rewarded ad, each built from a unit id, loaded, shown and reporting back
-// through events. Events never arrive inside a call; they are queued and
+// through events.
+//
+// Frame thread only. Events never arrive inside a call; they are queued and
 // handed over when the owner pumps the object with poll() on the frame
-// thread, so handlers may change game state freely.
+// thread, so handlers may change game state freely. The network owns
+// nothing of the game; the game shares ownership of each ad object. A
+// failure never throws: it arrives as the matching failure event.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace kel::ads {
-
-/// How the desktop stand-in behaves; testers and the drive script flip these.
-struct StandInSwitches {
-    /// Loads fill; when false every load fails with "No fill".
-    bool fill = true;
-    /// While true every show of a rewarded ad fails to show.
-    bool showFail = false;
-};
-StandInSwitches& standInSwitches();
 
 enum class AdPosition { Bottom };
 
@@ -93,7 +88,8 @@ public:
     virtual std::shared_ptr<RewardedAd> createRewarded(const std::string& unitId) = 0;
 };
 
-/// The network this build talks to (on the desktop: the stand-in).
+/// The network this build talks to, bound at link time by the platform
+/// (on the desktop: the stand-in of src/platform/ads).
 AdNetwork& network();
 
 }  // namespace kel::ads

@@ -1,9 +1,8 @@
-// What the engine needs from the machine it runs on: a surface to draw on,
-// a way to play sounds, and a stream of input and application events. The
-// desktop window, the headless runner and tests each provide their own.
+// The surface the game is drawn on. The desktop window, the off-screen
+// frame of headless runs, the browser canvas and the null renderer of tests
+// each implement it. Every call is made on the frame thread.
 #pragma once
 #include <string>
-#include <vector>
 
 #include "engine/Math.h"
 
@@ -23,11 +22,17 @@ struct TextDraw {
 };
 
 /// Draws one frame in screen pixels (origin top-left, y down).
+///
+/// Frame thread only. The renderer owns every picture it loaded and lets
+/// them go when it likes (least recently used first); callers hold paths,
+/// never textures. No call throws: a picture that cannot be read draws
+/// nothing and logs one line naming it; a failed screenshot returns false.
 class IRenderer {
 public:
     virtual ~IRenderer() = default;
-    /// Output size in pixels.
+    /// Output width in pixels.
     virtual int width() const = 0;
+    /// Output height in pixels.
     virtual int height() const = 0;
     /// Starts a frame cleared to `clear`.
     virtual void begin(Color clear) = 0;
@@ -39,49 +44,16 @@ public:
     virtual bool hasImage(const std::string& path) const = 0;
     /// Draws a picture stretched over `dst`, tinted (colour multiply, alpha).
     virtual void drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) = 0;
+    /// Fills `dst` with a colour, blended by its alpha.
     virtual void fillRect(const Rect& dst, Color color) = 0;
     /// A ring of the given outer radius and thickness, in pixels.
     virtual void drawRing(Vec2 centre, float radius, float thickness, Color color) = 0;
+    /// Lays out and draws a block of text in the game's Japanese font.
     virtual void drawText(const TextDraw& text) = 0;
     /// Ends the frame and shows it (a no-op off screen).
     virtual void present() = 0;
-    /// Writes the last drawn frame as a PNG; false on failure.
+    /// Writes the last drawn frame as a PNG to a full file path; false on failure.
     virtual bool saveScreenshot(const std::string& file) = 0;
-};
-
-/// Plays short clips by asset path ("Sounds/start"), overlapping.
-class IAudio {
-public:
-    virtual ~IAudio() = default;
-    virtual void play(const std::string& path) = 0;
-    /// Pauses or resumes everything that is playing (the app went to the background).
-    virtual void setPaused(bool paused) = 0;
-};
-
-struct AppEvent {
-    enum Kind { PointerDown, PointerUp, PointerMove, Quit, Back, Background, Foreground, Resized };
-    Kind kind;
-    float x = 0, y = 0;  // screen pixels for pointer events
-};
-
-/// Source of input and application events, drained once per frame.
-class IEventSource {
-public:
-    virtual ~IEventSource() = default;
-    virtual void poll(std::vector<AppEvent>& out) = 0;
-};
-
-}  // namespace kel
-
-namespace kel {
-
-/// Wall-clock time for pacing a real window; the game logic never reads it.
-class IClock {
-public:
-    virtual ~IClock() = default;
-    /// Seconds since an arbitrary start, monotonic.
-    virtual double now() = 0;
-    virtual void sleep(double seconds) = 0;
 };
 
 }  // namespace kel

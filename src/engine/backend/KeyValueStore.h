@@ -1,6 +1,6 @@
 // The save store: a small typed key-value table that outlives the process.
-// The progress record is written through it; the SQLite file behind
-// openSqliteStore survives a killed process without losing a commit.
+// The progress record is written through it. SQLite on the desktop, the
+// browser's storage on the web, memory in tests.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,11 @@
 #include <vector>
 
 namespace kel {
-// A typed key-value store: each key holds a 32-bit integer or a list of them.
+/// A typed key-value store: each key holds a 32-bit integer or a list of them.
+///
+/// Frame thread only. The caller owns the store. No call throws: a failed
+/// write logs an error line and leaves what was stored before intact; a
+/// failed read answers as a missing key.
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -29,11 +33,4 @@ public:
     // Every key and its value, for the --dump-save command: name -> int or list.
     virtual std::vector<std::pair<std::string, std::variant<int32_t, std::vector<int32_t>>>> all() = 0;
 };
-// Opens (creating if needed) the store file "save.db" in dataDir (creating the folder). Never returns null:
-// a file that cannot be opened or read (truncated, not a database, wrong schema) is renamed aside to
-// "save.db.broken-YYYYMMDD-HHMMSS" (kept, never deleted), an error log line says so, and a fresh store is
-// made; if even that fails, an in-memory store is returned with an error line (the game still runs).
-std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dataDir);
-// A store in memory, for tests of the game's services.
-std::unique_ptr<KeyValueStore> makeMemoryStore();
 }  // namespace kel

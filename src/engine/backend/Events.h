@@ -1,0 +1,26 @@
+// Input and application events as the platform hands them to the frame
+// loop: pointer presses in screen pixels, quit, back, background and resize.
+#pragma once
+#include <vector>
+
+namespace kel {
+
+/// One event of the platform, in screen pixels for the pointer kinds.
+struct AppEvent {
+    enum Kind { PointerDown, PointerUp, PointerMove, Quit, Back, Background, Foreground, Resized };
+    Kind kind;
+    float x = 0, y = 0;  // screen pixels for pointer events; the new size for Resized
+};
+
+/// Source of input and application events, drained once per frame.
+///
+/// Frame thread only. Events are copied out; nothing is owned across calls.
+/// A platform with no input (headless runs) simply appends nothing.
+class IEventSource {
+public:
+    virtual ~IEventSource() = default;
+    /// Appends every event that arrived since the last call to `out`.
+    virtual void poll(std::vector<AppEvent>& out) = 0;
+};
+
+}  // namespace kel
