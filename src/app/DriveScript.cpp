@@ -1,10 +1,12 @@
 #include "app/DriveScript.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -40,6 +42,109 @@ bool isNumber(const std::string& s, double* out = nullptr) {
     double v = std::strtod(s.c_str(), &end);
     if (*end) return false;
     if (out) *out = v;
+    return true;
+}
+
+// The longest stretch of game clock one line may ask for: a day. Beyond it a
+// line is a typing slip, and running it would look like a hang.
+constexpr double kMaxSeconds = 86400.0;
+constexpr long long kMaxFrames = 86400LL * 60;
+// Design coordinates far past any screen: a tap there is a slip, not a test.
+constexpr double kMaxCoordinate = 100000.0;
+constexpr int kSlots = 6;
+
+// A finite decimal number, the whole word; no "inf", "nan", hex or blanks.
+std::optional<double> realWord(const std::string& s) {
+    double v = 0;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
+    if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// A whole number, the whole word, within [lo, hi].
+std::optional<long long> wholeWord(const std::string& s, long long lo, long long hi) {
+    long long v = 0;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, v);
+    if (s.empty() || ec != std::errc() || ptr != end || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+std::optional<double> secondsWord(const std::string& s) {
+    auto v = realWord(s);
+    if (!v || *v < 0 || *v > kMaxSeconds) return std::nullopt;
+    return v;
+}
+
+// Splits "NAME#N" into the name and N; N is 1 without a "#". A "#" followed by
+// something that is plainly meant as a number must be a whole number from 1.
+bool splitNth(const std::string& word, std::string& name, long long& nth, std::string& error) {
+    name = word;
+    nth = 1;
+    const auto hash = word.rfind('#');
+    if (hash == std::string::npos || hash + 1 >= word.size()) return true;
+    const std::string tail = word.substr(hash + 1);
+    const char c = tail[0];
+    const bool numeric =
+        std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || isNumber(tail);
+    if (!numeric) return true;
+    auto n = wholeWord(tail, 1, 1000000);
+    if (!n) {
+        error = "#N counts matches from 1, got \"" + tail + "\"";
+        return false;
+    }
+    name = word.substr(0, hash);
+    nth = *n;
+    return true;
+}
+
+// Checks the target starting at words[i] as readTarget will read it, so a
+// malformed one is refused before the script runs.
+bool checkTarget(const std::vector<std::string>& w, size_t i, std::string& error) {
+    if (i >= w.size()) return true;  // the word count check speaks for it
+    if (w[i] == "xy") {
+        if (i + 2 >= w.size()) return error = "xy takes two numbers", false;
+        for (size_t k = i + 1; k <= i + 2; ++k) {
+            auto v = realWord(w[k]);
+            if (!v || std::fabs(*v) > kMaxCoordinate)
+                return error = "xy takes two finite numbers within +-100000, got \"" + w[k] + "\"", false;
+        }
+        return true;
+    }
+    if (w[i] == "slot") {
+        if (i + 1 >= w.size() || !wholeWord(w[i + 1], 0, kSlots - 1))
+            return error = "slot takes a whole number 0-5" +
+                           (i + 1 < w.size() ? ", got \"" + w[i + 1] + "\"" : std::string()),
+                   false;
+        return true;
+    }
+    std::string name;
+    long long nth = 1;
+    return splitNth(w[i], name, nth, error);
+}
+
+// Every number of a line: finite, in range, whole where a count is meant.
+bool checkNumbers(const std::vector<std::string>& w, std::string& error) {
+    const std::string& cmd = w[0];
+    const auto got = [&](size_t k) { return ", got \"" + w[k] + "\""; };
+    if (cmd == "wait" || (cmd == "idle" && w.size() > 1)) {
+        if (!secondsWord(w[1]))
+            return error = cmd + " takes a number of seconds, finite, from 0 to 86400" + got(1), false;
+    } else if (cmd == "frames") {
+        if (!wholeWord(w[1], 0, kMaxFrames))
+            return error = "frames takes a whole number from 0 to " + std::to_string(kMaxFrames) + got(1),
+                   false;
+    } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
+        return checkTarget(w, 1, error);
+    } else if (cmd == "expect" && w.size() > 2) {
+        const std::string& kind = w[1];
+        if (kind == "visible" || kind == "hidden" || kind == "absent" || kind == "interactable" ||
+            kind == "greyed")
+            return checkTarget(w, 2, error);
+        if ((kind == "counter" || kind == "interstitials") && !wholeWord(w[2], INT32_MIN, INT32_MAX))
+            return error = "expect " + kind + " takes a whole number" + got(2), false;
+    }
     return true;
 }
 
@@ -109,8 +214,7 @@ bool parseScript(const std::string& file, const std::string& text, std::vector<S
         int n = int(sl.words.size()) - 1;
         if (n < shape->min || (shape->max >= 0 && n > shape->max))
             return bad("wrong number of words for \"" + cmd + "\"");
-        if ((cmd == "wait" || cmd == "frames" || (cmd == "idle" && n == 1)) && !isNumber(sl.words[1]))
-            return bad(cmd + " takes a number");
+        if (std::string why; !checkNumbers(sl.words, why)) return bad(why);
         if (cmd == "ads" && ((sl.words[1] != "fill" && sl.words[1] != "show-fail") ||
                              (sl.words[2] != "on" && sl.words[2] != "off")))
             return bad("ads fill on|off, or ads show-fail on|off");
@@ -275,41 +379,30 @@ private:
             return false;
         }
         const std::string& first = w[i];
+        // The parser has checked the numbers already; checking again keeps a
+        // line built some other way from reaching the game unchecked.
+        if (!checkTarget(w, i, err)) return false;
         if (first == "xy") {
-            double x, y;
-            if (i + 2 >= w.size() || !isNumber(w[i + 1], &x) || !isNumber(w[i + 2], &y)) {
-                err = "xy takes two numbers";
-                return false;
-            }
             t.isPoint = true;
-            t.point = {float(x), float(y), 0};
+            t.point = {float(realWord(w[i + 1]).value_or(0)), float(realWord(w[i + 2]).value_or(0)), 0};
             i += 3;
             return true;
         }
         if (first == "slot") {
-            double k;
-            if (i + 1 >= w.size() || !isNumber(w[i + 1], &k)) {
-                err = "slot takes a number";
-                return false;
-            }
-            t.obj = probe::slot(int(k));
+            t.obj = probe::slot(int(wholeWord(w[i + 1], 0, kSlots - 1).value_or(0)));
             i += 2;
             return true;
         }
-        std::string wanted = first;
-        int nth = 1;
-        if (auto hash = wanted.rfind('#');
-            hash != std::string::npos && hash + 1 < wanted.size() && isNumber(wanted.substr(hash + 1))) {
-            nth = std::max(1, std::atoi(wanted.c_str() + hash + 1));
-            wanted = wanted.substr(0, hash);
-        }
+        std::string wanted;
+        long long nth = 1;
+        splitNth(first, wanted, nth, err);
         ++i;
         auto all = matches(wanted);
         std::vector<GameObject*> active, rest;
         for (GameObject* o : all) (o->activeInHierarchy() ? active : rest).push_back(o);
-        if (int(active.size()) >= nth)
+        if (static_cast<long long>(active.size()) >= nth)
             t.obj = active[size_t(nth - 1)];
-        else if (!forTap && int(active.size() + rest.size()) >= nth) {
+        else if (!forTap && static_cast<long long>(active.size() + rest.size()) >= nth) {
             active.insert(active.end(), rest.begin(), rest.end());
             t.obj = active[size_t(nth - 1)];
         }
@@ -365,17 +458,17 @@ private:
         const std::string& cmd = w[0];
         if (cmd == "wait") {
             eng().audio().mark();
-            runFrames(std::lround(std::atof(w[1].c_str()) * 60.0));
+            runFrames(std::lround(secondsWord(w[1]).value_or(0.0) * 60.0));
             return 0;
         }
         if (cmd == "frames") {
             eng().audio().mark();
-            runFrames(std::atol(w[1].c_str()));
+            runFrames(static_cast<long>(wholeWord(w[1], 0, kMaxFrames).value_or(0)));
             return 0;
         }
         if (cmd == "idle") {
             eng().audio().mark();
-            double limit = w.size() > 1 ? std::atof(w[1].c_str()) : 30.0;
+            double limit = w.size() > 1 ? secondsWord(w[1]).value_or(30.0) : 30.0;
             long maxFrames = std::lround(limit * 60.0);
             std::string why;
             for (long f = 0;; ++f) {

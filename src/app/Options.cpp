@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #ifndef KEL_INSTALL_ASSETS
 #define KEL_INSTALL_ASSETS "/usr/local/share/kelvarro/assets"
@@ -26,6 +27,7 @@ const char* usageText() {
            "  --settings FILE    JSON overriding build settings\n"
            "  --installed FILE   package names that count as installed\n"
            "  --offline          no network reachability at start-up\n"
+           "  --verbose          also print the game's debug lines and the sound library's messages\n"
            "  --help, --version\n";
 }
 
@@ -94,6 +96,8 @@ bool parseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.window = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.mode = Options::Mode::Help;
             return true;
@@ -102,6 +106,31 @@ bool parseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             return true;
         } else {
             error = "unknown option " + std::string(a);
+            return false;
+        }
+    }
+    // A file the run depends on is looked at before anything starts: a folder
+    // or a typo would otherwise run on without it and pass for a good run.
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--script", &o.scriptFile}, {"--settings", &o.settingsFile}, {"--installed", &o.installedFile}};
+    for (const auto& [flag, path] : files) {
+        if (path->empty()) {
+            if (flag != std::string_view("--script") || o.mode != Options::Mode::Script) continue;
+            error = "--script needs a file";
+            return false;
+        }
+        std::error_code ec;
+        const auto status = fs::status(*path, ec);
+        if (status.type() == fs::file_type::not_found) {
+            error = std::string(flag) + ": no such file: " + *path;
+            return false;
+        }
+        if (status.type() == fs::file_type::directory) {
+            error = std::string(flag) + ": a folder, not a file: " + *path;
+            return false;
+        }
+        if (ec) {
+            error = std::string(flag) + ": cannot look at " + *path + ": " + ec.message();
             return false;
         }
     }

@@ -17,6 +17,7 @@ struct Options {
     bool headless = false;
     bool window = false;  // --window with --script
     bool offline = false;
+    bool verbose = false;  // debug lines on the terminal too, not only in the kept log
     unsigned long long seed = 1;
     int width = 0, height = 0;  // 0: the mode's default
 };

@@ -67,6 +67,110 @@ TEST(DriveScriptParse, BadLinesNameFileAndLine) {
     }
 }
 
+// Numbers a script cannot mean are refused before anything runs: a count that
+// is not whole, a time that is negative or not finite, a slot past the bar.
+// Each of these once ran (some for ever) instead of stopping the script.
+TEST(DriveScriptParse, MalformedNumbersAreRefusedWithTheirLine) {
+    struct Case {
+        const char* line;
+        const char* reason;  // part of the message
+    };
+    const Case cases[] = {
+        {"wait -3", "wait takes a number of seconds"},
+        {"wait nan", "wait takes a number of seconds"},
+        {"wait inf", "wait takes a number of seconds"},
+        {"wait -inf", "wait takes a number of seconds"},
+        {"wait 1e300", "wait takes a number of seconds"},
+        {"wait 0x10", "wait takes a number of seconds"},
+        {"wait 1s", "wait takes a number of seconds"},
+        {"idle -1", "idle takes a number of seconds"},
+        {"idle nan", "idle takes a number of seconds"},
+        {"idle 100000", "idle takes a number of seconds"},
+        {"frames 2.5", "frames takes a whole number"},
+        {"frames -5", "frames takes a whole number"},
+        {"frames 9223372036854775808", "frames takes a whole number"},
+        {"frames 9223372036854775807", "frames takes a whole number"},
+        {"frames 1e3", "frames takes a whole number"},
+        {"frames +3", "frames takes a whole number"},
+        {"tap slot 9", "slot takes a whole number 0-5"},
+        {"tap slot -1", "slot takes a whole number 0-5"},
+        {"press slot 1.5", "slot takes a whole number 0-5"},
+        {"tap slot", "slot takes a whole number 0-5"},
+        {"tap Lamp#0", "#N counts matches from 1"},
+        {"tap Lamp#-2", "#N counts matches from 1"},
+        {"release Lamp#1.5", "#N counts matches from 1"},
+        {"tap Lamp#99999999999999999999", "#N counts matches from 1"},
+        {"tap xy nan 0", "xy takes two finite numbers"},
+        {"tap xy 0 inf", "xy takes two finite numbers"},
+        {"tap xy 1e9 0", "xy takes two finite numbers"},
+        {"tap xy 3", "xy takes two numbers"},
+        {"expect visible Lamp#0", "#N counts matches from 1"},
+        {"expect hidden slot 6", "slot takes a whole number 0-5"},
+        {"expect counter 1.5", "expect counter takes a whole number"},
+        {"expect interstitials many", "expect interstitials takes a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<ScriptLine> lines;
+        std::string error;
+        EXPECT_FALSE(
+            parseScript("s.drive", std::string("wait 0\n# fine so far\n") + c.line + "\n", lines, error));
+        EXPECT_EQ(error.rfind("s.drive:3: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(DriveScriptParse, NumbersAtTheEdgesOfTheirRangesAreAccepted) {
+    const char* good[] = {
+        "wait 0",        "wait 0.25",         "wait 86400",     "idle",
+        "idle 0",        "frames 0",          "frames 5184000", "tap slot 0",
+        "tap slot 5",    "tap Lamp#1",        "tap Lamp#12",    "tap xy -360 576",
+        "tap xy 0.5 -0", "expect counter -3", "tap Odd#name",   "expect visible itemButtonSprite#3"};
+    for (const char* line : good) {
+        SCOPED_TRACE(line);
+        std::vector<ScriptLine> lines;
+        std::string error;
+        EXPECT_TRUE(parseScript("s.drive", std::string(line) + "\n", lines, error)) << error;
+    }
+}
+
+TEST(DriveCommandLine, FilesTheRunDependsOnMustBeFiles) {
+    const fs::path dir = fs::temp_directory_path() / ("kel_cmdline_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / "real.txt").string();
+    std::ofstream(file) << "wait 0\n";
+    const std::string folder = dir.string();
+    const std::string missing = (dir / "missing.txt").string();
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        const char* error;  // part of the message
+    };
+    const Case cases[] = {
+        {{"--script", file}, true, ""},
+        {{"--script", folder}, false, "--script: a folder"},
+        {{"--script", missing}, false, "--script: no such file"},
+        {{"--script", file, "--settings", folder}, false, "--settings: a folder"},
+        {{"--script", file, "--settings", missing}, false, "--settings: no such file"},
+        {{"--script", file, "--settings", file}, true, ""},
+        {{"--installed", missing}, false, "--installed: no such file"},
+        {{"--installed", folder}, false, "--installed: a folder"},
+        {{"--installed", file, "--verbose"}, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"kelvarro"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        SCOPED_TRACE(words[1] + " " + words[2]);
+        Options o;
+        std::string error;
+        EXPECT_EQ(parseCommandLine(int(argv.size()), argv.data(), o, error), c.ok) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    fs::remove_all(dir);
+}
+
 // Whole runs on a one-object scene of their own.
 class DriveRunTest : public ::testing::Test {
 protected:
@@ -119,6 +223,10 @@ TEST_F(DriveRunTest, ExitStatusAndMessageOfEachFailure) {
         {"log line never written", "expect log \"never said\"\n", 1,
          "1: expected log line with \"never said\" got none"},
         {"tap on nothing", "wait 0.1\n\ntap Ghost\n", 1, "3: expected a target Ghost got none"},
+        {"endless frames", "wait 0.1\nframes 9223372036854775808\n", 2, "2: frames takes a whole number"},
+        {"negative wait", "\nwait -3\n", 2, "2: wait takes a number of seconds"},
+        {"slot past the bar", "tap slot 9\n", 2, "1: slot takes a whole number 0-5"},
+        {"no match zero", "wait 0\nexpect visible Lamp#0\n", 2, "2: #N counts matches from 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
