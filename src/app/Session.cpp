@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "engine/Random.h"
+#include "platform/ads/StandInAdNetwork.h"
 #include "platform/store/SqliteStore.h"
 #include "state/GameManager.h"
 #include "state/ManagerSceneAutoLoader.h"
@@ -13,6 +14,7 @@ std::shared_ptr<KeyValueStore> openStore(const std::string& dataDir) {
 
 Session::Session(const Options& options, IRenderer* renderer, IAudio* audio, IEventSource* events) {
     registerAllComponents();
+    ads::setNetwork(&ads::standInNetwork());
     random::seed(options.seed);
     std::string dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     store_ = openStore(dir);

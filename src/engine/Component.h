@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Curve.h"
+#include "engine/EnumNames.h"
 #include "engine/Json.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -60,13 +61,25 @@ public:
     void add(const char* name, std::vector<ObjRef>& v);
     void add(const char* name, AnimationCurve& v);
     void add(const char* name, std::vector<Handler>& v);
+    /// An enumeration: a number, or for a named enum (EnumNames.h) also its name.
     template <class E>
     requires std::is_enum_v<E>
     void add(const char* name, E& v) {
         entries_.push_back({name,
                             [&v](const Json& j, LoadContext&, std::string& err) {
+                                if constexpr (NamedEnum<E>) {
+                                    if (j.is_string()) {
+                                        auto value = enumFromName<E>(j.get<std::string>());
+                                        if (!value) {
+                                            err = "\"" + j.get<std::string>() + "\" names no value";
+                                            return false;
+                                        }
+                                        v = static_cast<E>(*value);
+                                        return true;
+                                    }
+                                }
                                 if (!j.is_number_integer()) {
-                                    err = "expected an integer";
+                                    err = NamedEnum<E> ? "expected a name or an integer" : "expected an integer";
                                     return false;
                                 }
                                 v = static_cast<E>(j.get<int>());

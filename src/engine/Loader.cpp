@@ -184,6 +184,17 @@ GameObject* LoadContext::lookup(const std::string& path, GameObject* root, Scene
     return nullptr;
 }
 
+namespace {
+bool hasMethod(GameObject* o, const std::string& method) {
+    for (auto& c : o->components()) {
+        Methods m;
+        c->methods(m);
+        if (m.find(method)) return true;
+    }
+    return false;
+}
+}  // namespace
+
 void LoadContext::resolve(GameObject* root, Scene* scene) {
     for (auto& r : refs_) {
         GameObject* o = lookup(r.path, root, scene, r.from);
@@ -195,6 +206,13 @@ void LoadContext::resolve(GameObject* root, Scene* scene) {
         GameObject* o =
             h.handler->targetPath == "." ? h.from : lookup(h.handler->targetPath, root, scene, h.from);
         if (!o) log::error(file_ + ": handler target \"" + h.handler->targetPath + "\" names no object");
+        if (o && !hasMethod(o, h.handler->method)) {
+            // Caught here rather than as a silent no-op when the player taps.
+            log::error(file_ + ": " + (h.from ? h.from->name() : std::string("?")) + ": handler method \"" +
+                       h.handler->method + "\" is not a method of any component on \"" + o->name() +
+                       "\"; handler left out");
+            o = nullptr;
+        }
         h.handler->target = ObjRef(o);
     }
     refs_.clear();

@@ -11,7 +11,20 @@ std::mt19937_64& gen() {
 }  // namespace
 
 void seed(uint64_t s) { gen().seed(s); }
-double unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(gen()); }
-int range(int lo, int hi) { return lo >= hi ? lo : std::uniform_int_distribution<int>(lo, hi)(gen()); }
+
+uint64_t next() { return gen()(); }
+
+double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+
+int range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
+    // Outputs below `floor` would make the low residues likelier; draw again.
+    uint64_t floor = (0 - span) % span;
+    uint64_t r;
+    do r = next();
+    while (r < floor);
+    return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(r % span));
+}
 
 }  // namespace kel::random

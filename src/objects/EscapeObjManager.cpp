@@ -18,65 +18,6 @@ namespace {
 
 using E = EscapeObjManager;
 
-const char* const kObjIdNames[E::kObjIdCount] = {
-    "OBJ_ZOUKIN",
-    "OBJ_HOUKI",
-    "OBJ_SYOKUJI",
-    "OBJ_JYAGUCHI",
-    "OBJ_TETSUGOUSHI",
-    "OBJ_TATAMI",
-    "OBJ_TV",
-    "OBJ_TANA",
-    "OBJ_TOIRE",
-    "OBJ_YOGORE",
-    "OBJ_SHOKUJIGUCHI",
-    "OBJ_FUTON",
-    "OBJ_TUMAYOUJI",
-    "OBJ_YOGORE_ZOOM",
-    "OBJ_HARI",
-    "OBJ_SHOKUJIGUCHI_ZOOM",
-    "OBJ_SYOKUJI_DESK",
-    "OBJ_OMOCHI",
-    "OBJ_OHASHI",
-    "OBJ_NOTE",
-    "OBJ_NOTE_ZOOM",
-    "OBJ_TV_ZOOM",
-    "OBJ_FUTON_ZOOM",
-    "OBJ_KINOBOU",
-    "OBJ_JYAGUCHI_ZOOM",
-    "OBJ_WATER",
-    "OBJ_TANKU_FUTA",
-    "OBJ_HIMO",
-    "OBJ_TETSUGOUSHI_ZOOM",
-    "OBJ_GIMIC16",
-    "OBJ_NANKINBOX",
-    "OBJ_B_TANA",
-    "OBJ_GIMIC4_1",
-    "OBJ_GIMIC4_2",
-    "OBJ_GIMIC4_3",
-    "OBJ_GIMIC4_4",
-    "OBJ_GIMIC4_HIKIDASHI",
-    "OBJ_NANKINBOX_ZOOM",
-    "OBJ_HASHIGO",
-    "OBJ_TETSUGOUSHI_B",
-    "OBJ_TSUKUE",
-    "OBJ_JYAGUCHI_B",
-    "OBJ_JYAGUCHI_B_ZOOM",
-    "OBJ_ANA_B",
-    "OBJ_GIMIC16_ZOOM",
-    "OBJ_GIMIC_BAR",
-    "OBJ_GIMIC_BAR_ZOOM",
-    "OBJ_GOMIHAKO",
-    "OBJ_SOTOMADO",
-    "OBJ_ANA",
-    "OBJ_GO_SENMENA",
-    "OBJ_SYOKUJI_ZOOM",
-    "OBJ_WATOR",
-    "OBJ_ENPITSU",
-    "OBJ_NANKIN_JYOU",
-    "OBJ_ENDING",
-    "OBJ_OPENING",
-};
 
 // The reward of a solved device, timed from the step before.
 constexpr float kRewardFlashAfter = 0.5f;
@@ -88,18 +29,12 @@ using objects::refName;
 }  // namespace
 
 std::optional<int> EscapeObjManager::objIdFromName(const std::string& s) {
-    for (int i = 0; i < kObjIdCount; ++i)
-        if (s == kObjIdNames[i]) return i;
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0' || v < 0 || v >= kObjIdCount) return std::nullopt;
-    return static_cast<int>(v);
+    auto v = enumFromName<OBJ_ID>(s);
+    if (!v || *v < 0 || *v >= kObjIdCount) return std::nullopt;
+    return v;
 }
 
-std::string EscapeObjManager::objIdName(int value) {
-    return value >= 0 && value < kObjIdCount ? kObjIdNames[value] : "";
-}
+std::string EscapeObjManager::objIdName(int value) { return enumName<OBJ_ID>(value); }
 
 void EscapeObjManager::describe(Fields& f) {
     f.state("gameMain", [this] { return refName(gameMain); });

@@ -15,6 +15,65 @@
 #include "scene/EventContainer.h"
 #include "state/Enums.h"
 
+#define KEL_OBJ_ID_LIST(X) \
+        X(OBJ_ZOUKIN, 0) \
+        X(OBJ_HOUKI, 1) \
+        X(OBJ_SYOKUJI, 2) \
+        X(OBJ_JYAGUCHI, 3) \
+        X(OBJ_TETSUGOUSHI, 4) \
+        X(OBJ_TATAMI, 5) \
+        X(OBJ_TV, 6) \
+        X(OBJ_TANA, 7) \
+        X(OBJ_TOIRE, 8) \
+        X(OBJ_YOGORE, 9) \
+        X(OBJ_SHOKUJIGUCHI, 10) \
+        X(OBJ_FUTON, 11) \
+        X(OBJ_TUMAYOUJI, 12) \
+        X(OBJ_YOGORE_ZOOM, 13) \
+        X(OBJ_HARI, 14) \
+        X(OBJ_SHOKUJIGUCHI_ZOOM, 15) \
+        X(OBJ_SYOKUJI_DESK, 16) \
+        X(OBJ_OMOCHI, 17) \
+        X(OBJ_OHASHI, 18) \
+        X(OBJ_NOTE, 19) \
+        X(OBJ_NOTE_ZOOM, 20) \
+        X(OBJ_TV_ZOOM, 21) \
+        X(OBJ_FUTON_ZOOM, 22) \
+        X(OBJ_KINOBOU, 23) \
+        X(OBJ_JYAGUCHI_ZOOM, 24) \
+        X(OBJ_WATER, 25) \
+        X(OBJ_TANKU_FUTA, 26) \
+        X(OBJ_HIMO, 27) \
+        X(OBJ_TETSUGOUSHI_ZOOM, 28) \
+        X(OBJ_GIMIC16, 29) \
+        X(OBJ_NANKINBOX, 30) \
+        X(OBJ_B_TANA, 31) \
+        X(OBJ_GIMIC4_1, 32) \
+        X(OBJ_GIMIC4_2, 33) \
+        X(OBJ_GIMIC4_3, 34) \
+        X(OBJ_GIMIC4_4, 35) \
+        X(OBJ_GIMIC4_HIKIDASHI, 36) \
+        X(OBJ_NANKINBOX_ZOOM, 37) \
+        X(OBJ_HASHIGO, 38) \
+        X(OBJ_TETSUGOUSHI_B, 39) \
+        X(OBJ_TSUKUE, 40) \
+        X(OBJ_JYAGUCHI_B, 41) \
+        X(OBJ_JYAGUCHI_B_ZOOM, 42) \
+        X(OBJ_ANA_B, 43) \
+        X(OBJ_GIMIC16_ZOOM, 44) \
+        X(OBJ_GIMIC_BAR, 45) \
+        X(OBJ_GIMIC_BAR_ZOOM, 46) \
+        X(OBJ_GOMIHAKO, 47) \
+        X(OBJ_SOTOMADO, 48) \
+        X(OBJ_ANA, 49) \
+        X(OBJ_GO_SENMENA, 50) \
+        X(OBJ_SYOKUJI_ZOOM, 51) \
+        X(OBJ_WATOR, 52) \
+        X(OBJ_ENPITSU, 53) \
+        X(OBJ_NANKIN_JYOU, 54) \
+        X(OBJ_ENDING, 55) \
+        X(OBJ_OPENING, 56)
+
 namespace kel {
 
 class GameManager;
@@ -30,63 +89,7 @@ public:
         bool deep;
     };
     enum OBJ_ID : int32_t {
-        OBJ_ZOUKIN = 0,
-        OBJ_HOUKI = 1,
-        OBJ_SYOKUJI = 2,
-        OBJ_JYAGUCHI = 3,
-        OBJ_TETSUGOUSHI = 4,
-        OBJ_TATAMI = 5,
-        OBJ_TV = 6,
-        OBJ_TANA = 7,
-        OBJ_TOIRE = 8,
-        OBJ_YOGORE = 9,
-        OBJ_SHOKUJIGUCHI = 10,
-        OBJ_FUTON = 11,
-        OBJ_TUMAYOUJI = 12,
-        OBJ_YOGORE_ZOOM = 13,
-        OBJ_HARI = 14,
-        OBJ_SHOKUJIGUCHI_ZOOM = 15,
-        OBJ_SYOKUJI_DESK = 16,
-        OBJ_OMOCHI = 17,
-        OBJ_OHASHI = 18,
-        OBJ_NOTE = 19,
-        OBJ_NOTE_ZOOM = 20,
-        OBJ_TV_ZOOM = 21,
-        OBJ_FUTON_ZOOM = 22,
-        OBJ_KINOBOU = 23,
-        OBJ_JYAGUCHI_ZOOM = 24,
-        OBJ_WATER = 25,
-        OBJ_TANKU_FUTA = 26,
-        OBJ_HIMO = 27,
-        OBJ_TETSUGOUSHI_ZOOM = 28,
-        OBJ_GIMIC16 = 29,
-        OBJ_NANKINBOX = 30,
-        OBJ_B_TANA = 31,
-        OBJ_GIMIC4_1 = 32,
-        OBJ_GIMIC4_2 = 33,
-        OBJ_GIMIC4_3 = 34,
-        OBJ_GIMIC4_4 = 35,
-        OBJ_GIMIC4_HIKIDASHI = 36,
-        OBJ_NANKINBOX_ZOOM = 37,
-        OBJ_HASHIGO = 38,
-        OBJ_TETSUGOUSHI_B = 39,
-        OBJ_TSUKUE = 40,
-        OBJ_JYAGUCHI_B = 41,
-        OBJ_JYAGUCHI_B_ZOOM = 42,
-        OBJ_ANA_B = 43,
-        OBJ_GIMIC16_ZOOM = 44,
-        OBJ_GIMIC_BAR = 45,
-        OBJ_GIMIC_BAR_ZOOM = 46,
-        OBJ_GOMIHAKO = 47,
-        OBJ_SOTOMADO = 48,
-        OBJ_ANA = 49,
-        OBJ_GO_SENMENA = 50,
-        OBJ_SYOKUJI_ZOOM = 51,
-        OBJ_WATOR = 52,
-        OBJ_ENPITSU = 53,
-        OBJ_NANKIN_JYOU = 54,
-        OBJ_ENDING = 55,
-        OBJ_OPENING = 56,
+        KEL_OBJ_ID_LIST(KEL_ENUM_ENTRY)
     };
     static constexpr int kObjIdCount = 57;
     /// What `_objId` holds until a template sets it: no escape object.
@@ -179,5 +182,7 @@ private:
 
     bool setUpDone_ = false;
 };
+
+KEL_ENUM_NAMES(EscapeObjManager::OBJ_ID, KEL_OBJ_ID_LIST)
 
 }  // namespace kel

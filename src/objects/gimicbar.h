@@ -6,6 +6,13 @@
 
 #include "engine/Component.h"
 
+#define KEL_BARCOLOR_LIST(X) \
+        X(PURPLE, 0) \
+        X(DEEPPURPLE, 1) \
+        X(PINK, 2) \
+        X(BLUE, 3) \
+        X(RED, 4)
+
 namespace kel {
 
 class GameSceneManager;
@@ -13,11 +20,7 @@ class GameSceneManager;
 class gimicbar : public Component {
 public:
     enum BARCOLOR : int32_t {
-        PURPLE = 0,
-        DEEPPURPLE = 1,
-        PINK = 2,
-        BLUE = 3,
-        RED = 4,
+        KEL_BARCOLOR_LIST(KEL_ENUM_ENTRY)
         MAX = 5,
     };
 
@@ -46,5 +49,7 @@ private:
     ObjRef gameMain;
     ObjRef itemPanel;
 };
+
+KEL_ENUM_NAMES(gimicbar::BARCOLOR, KEL_BARCOLOR_LIST)
 
 }  // namespace kel

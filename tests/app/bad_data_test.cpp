@@ -91,5 +91,25 @@ TEST_F(BadDataTest, ABrokenTemplateLeavesOnlyItsObjectOutOfTheView) {
         << said_;
 }
 
+TEST_F(BadDataTest, ARenamedHandlerIsALoadErrorNamingFileObjectAndMethod) {
+    // A copy of the game's data whose start button calls a method nobody has.
+    fs::copy(KEL_BUILD_DIR "/assets", dir_ / "assets", fs::copy_options::recursive);
+    fs::path title = dir_ / "assets/Scenes/TitleScene.json";
+    std::string text;
+    {
+        std::ifstream in(title);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t at = text.find("\"pushStartBtn\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 14, "\"pushStartButon\"");
+    std::ofstream(title) << text;
+    files::useFolders((dir_ / "assets").string());
+    ASSERT_EQ(0, run("expect log \"Scenes/TitleScene.json\"\n"
+                     "expect log \"handler method \\\"pushStartButon\\\" is not a method\"\n"
+                     "expect scene TitleScene\n"))
+        << said_;
+}
+
 }  // namespace
 }  // namespace kel::app

@@ -37,8 +37,11 @@ inline bool journalHas(const std::string& entry) {
 
 /// Writes down its lifecycle and every handler call it receives, and holds
 /// references and a curve so the loader's reading of them can be seen.
+#define KEL_TEST_MOOD_LIST(X) X(CALM, 0) X(ANGRY, 2)
+
 class Recorder : public Component {
 public:
+    enum Mood : int32_t { KEL_TEST_MOOD_LIST(KEL_ENUM_ENTRY) };
     const char* typeName() const override { return "Recorder"; }
     void describe(Fields& f) override {
         f.add("label", label);
@@ -46,6 +49,7 @@ public:
         f.add("targets", targets);
         f.add("curve", curve);
         f.add("count", count);
+        f.add("mood", mood);
     }
     void methods(Methods& m) override {
         m.add("hit", [this](const CallArg& a) { note("hit:" + a.asString()); });
@@ -64,6 +68,7 @@ public:
     }
 
     std::string label;
+    Mood mood = CALM;
     ObjRef target;
     std::vector<ObjRef> targets;
     AnimationCurve curve;
@@ -71,6 +76,12 @@ public:
     int updates = 0;
     bool awakeSawTarget = false;
 };
+
+}  // namespace kel::testing
+namespace kel {
+KEL_ENUM_NAMES(testing::Recorder::Mood, KEL_TEST_MOOD_LIST)
+}  // namespace kel
+namespace kel::testing {
 
 inline ::testing::AssertionResult near(Vec3 a, Vec3 b, float eps = 1e-3f) {
     if (std::abs(a.x - b.x) <= eps && std::abs(a.y - b.y) <= eps && std::abs(a.z - b.z) <= eps)

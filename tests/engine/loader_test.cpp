@@ -33,6 +33,16 @@ TEST_P(BadDataTest, ReportsFileAndFieldAndLeavesOnlyThatObjectOut) {
     for (auto& name : c.leftOut) EXPECT_EQ(find(name), nullptr) << c.what << ": " << name;
 }
 
+TEST_F(EngineTest, NamedEnumFieldsTakeTheirNameOrTheirNumber) {
+    loadObjects(R"({"name": "ByName", "components": [{"type": "Recorder", "mood": "ANGRY"}]},
+                   {"name": "ByNumber", "components": [{"type": "Recorder", "mood": 2}]})");
+    for (const char* name : {"ByName", "ByNumber"})
+        EXPECT_EQ(find(name)->getComponent<Recorder>()->mood, Recorder::ANGRY) << name;
+    EXPECT_EQ(enumName<Recorder::Mood>(2), "ANGRY");
+    EXPECT_EQ(enumFromName<Recorder::Mood>("1"), 1);  // numbers pass through, as in the data
+    EXPECT_FALSE(enumFromName<Recorder::Mood>("ANGRY2").has_value());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDataTest,
     ::testing::Values(
@@ -51,6 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Broken", "SpriteRenderer.order", "integer"},
                 {},
                 {"Broken"}},
+        BadCase{"enum value by an unknown name",
+                R"({"name": "Broken", "components": [{"type": "Recorder", "mood": "SULKY"}]})",
+                {"Broken", "Recorder.mood", "SULKY"},
+                {},
+                {"Broken"}},
+        BadCase{"handler calling a method nobody has",
+                R"({"name": "Broken", "components": [{"type": "Recorder"},
+                    {"type": "TapTrigger", "onTap": [{"method": "hitt"}]}]})",
+                {"Broken", "handler method \"hitt\""},
+                {"Broken"},
+                {}},
         BadCase{"reference not in ref form",
                 R"({"name": "Broken", "components": [{"type": "Recorder", "target": "Before"}]})",
                 {"Broken", "Recorder.target"},

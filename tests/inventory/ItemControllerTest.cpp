@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/FolderFileSystem.h"
+#include "platform/ads/StandInAdNetwork.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -35,6 +36,7 @@ class InventoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         files::useFolders(KEL_BUILD_DIR "/assets");
+        ads::setNetwork(&ads::standInNetwork());
         eng = std::make_unique<Engine>(nullptr, nullptr, nullptr);
         registerEngineComponents();
         registerStateComponents();

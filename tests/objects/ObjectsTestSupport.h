@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/FolderFileSystem.h"
+#include "platform/ads/StandInAdNetwork.h"
 #include "app/Session.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
@@ -46,6 +47,7 @@ class EscapeObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         files::useFolders(KEL_BUILD_DIR "/assets");
+        ads::setNetwork(&ads::standInNetwork());
         log::clear();
         app::registerAllComponents();
         store = std::shared_ptr<KeyValueStore>(makeMemoryStore().release());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/FolderFileSystem.h"
+#include "platform/ads/StandInAdNetwork.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -40,6 +41,7 @@ public:
 
     void SetUp() override {
         files::useFolders(KEL_BUILD_DIR "/assets");
+        ads::setNetwork(&ads::standInNetwork());
         log::clear();
         eng = std::make_unique<Engine>(nullptr, nullptr, nullptr);
         registerEngineComponents();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files/FolderFileSystem.h"
+#include "platform/ads/StandInAdNetwork.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -52,6 +53,7 @@ class ScreensTest : public ::testing::Test {
 protected:
     void start(IRenderer* screen = nullptr) {
         files::useFolders(KEL_BUILD_DIR "/assets");
+        ads::setNetwork(&ads::standInNetwork());
         log::clear();
         eng = std::make_unique<Engine>(screen, nullptr, nullptr);
         registerEngineComponents();

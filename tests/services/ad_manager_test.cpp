@@ -30,6 +30,7 @@ class AdManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         files::useFolders(KEL_BUILD_DIR "/assets");
+        ads::setNetwork(&ads::standInNetwork());
         log::clear();
         ads::standInSwitches() = {};
         AdManager::developmentHost = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/FolderFileSystem.h"
+#include "platform/ads/StandInAdNetwork.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -127,6 +128,7 @@ class StateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         files::useFolders(testAssetsRoot());
+        ads::setNetwork(&ads::standInNetwork());
         log::clear();
         registerEngineComponents();
         registerStateComponents();

@@ -86,10 +86,16 @@ public:
                                                      AdPosition pos) = 0;
     virtual std::shared_ptr<InterstitialAd> createInterstitial(const std::string& unitId) = 0;
     virtual std::shared_ptr<RewardedAd> createRewarded(const std::string& unitId) = 0;
+    /// The anchored banner size for the current orientation at `width`
+    /// (design units): the strip the scenes keep free at the bottom.
+    virtual AdSize anchoredAdaptive(int width) { return AdSize{width, 112}; }
 };
 
-/// The network this build talks to, bound at link time by the platform
-/// (on the desktop: the stand-in of src/platform/ads).
+/// The network this run talks to. Until the application installs one (on
+/// the desktop: the stand-in of src/platform/ads) a null network answers:
+/// every load fails with "No ad network".
 AdNetwork& network();
+/// Installs `n` (not owned; it must outlive every use). Null restores the null network.
+void setNetwork(AdNetwork* n);
 
 }  // namespace kel::ads

@@ -188,12 +188,7 @@ StandInSwitches& standInSwitches() {
     return s;
 }
 
-AdSize AdSize::anchoredAdaptive(int width) {
-    // The banner strip the scenes keep free at the bottom of the design frame.
-    return AdSize{width, 112};
-}
-
-AdNetwork& network() {
+AdNetwork& standInNetwork() {
     static StandInNetwork n;
     return n;
 }

@@ -13,5 +13,7 @@ struct StandInSwitches {
     bool showFail = false;
 };
 StandInSwitches& standInSwitches();
+/// The stand-in network itself, for the application to install with setNetwork.
+AdNetwork& standInNetwork();
 
 }  // namespace kel::ads
