@@ -1,7 +1,4 @@
 # Desktop platform tests; they draw off screen, so no display is needed.
-if(NOT TARGET GTest::gtest_main)
-    find_package(GTest REQUIRED)
-endif()
 include(GoogleTest)
 
 add_executable(sdl_test ${CMAKE_CURRENT_LIST_DIR}/sdl_test.cpp)
