@@ -1,5 +1,6 @@
 #include "app/GameProbe.h"
 
+#include "app/Platforms.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
 
@@ -10,6 +11,7 @@
 #include "objects/EscapeObjManager.h"
 #include "services/MyUtility.h"
 #include "services/AdManager.h"
+#include "platform/device/DesktopDevice.h"
 
 namespace kel::app::probe {
 namespace {
@@ -69,6 +71,8 @@ std::optional<std::string> dialogText() {
 }
 
 std::optional<std::string> lastUrl() {
+    // What the device let through: a refused address never counts as opened.
+    if (auto* d = desktopDevice()) return d->lastOpenedUrl();
     if (auto* u = world().findObjectOfType<MyUtility>()) return u->lastUrl();
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include "app/AdSwitches.h"
 #include "engine/Log.h"
+#include "engine/backend/FileSystem.h"
+#include "platform/device/DesktopDevice.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "state/Settings.h"
 
@@ -13,7 +15,10 @@ namespace {
 
 class SdlBacked : public Platform {
 public:
-    explicit SdlBacked(PlatformParts p) : parts_(std::move(p)) {}
+    SdlBacked(PlatformParts p, desktop::DesktopConfig d) : parts_(std::move(p)), device_(std::move(d)) {
+        setDevice(&device_);
+    }
+    ~SdlBacked() override { setDevice(nullptr); }
     IRenderer* renderer() override { return parts_.renderer.get(); }
     IAudio* audio() override { return parts_.audio.get(); }
     IEventSource* events() override { return parts_.events.get(); }
@@ -33,10 +38,34 @@ public:
 
 private:
     PlatformParts parts_;
+    desktop::DesktopDevice device_;
     double next_ = 0;
 };
 
+std::vector<std::string> installedPackages(const std::string& file) {
+    if (file.empty()) return {};
+    std::string text;
+    if (!fileSystem().readExternal(file, text)) {
+        log::error("--installed: cannot read " + file + "; no application counts as installed");
+        return {};
+    }
+    return desktop::parseInstalledList(text);
+}
+
 }  // namespace
+
+desktop::DesktopConfig deviceConfig(const Options& o, bool forScript, bool window) {
+    desktop::DesktopConfig d;
+    d.lang = o.lang;
+    d.installed = installedPackages(o.installedFile);
+    d.offline = o.offline;
+    // A test run must never start a browser on the tester's desktop.
+    d.openPages = !forScript && !o.headless;
+    d.window = window;
+    return d;
+}
+
+desktop::DesktopDevice* desktopDevice() { return dynamic_cast<desktop::DesktopDevice*>(&kel::device()); }
 
 std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
     std::string font;
@@ -45,7 +74,7 @@ std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
     PlatformParts parts =
         window ? makeWindowPlatform(o.width, o.height, font) : makeHeadlessPlatform(o.width, o.height, font);
     if (!parts.renderer) return nullptr;
-    auto p = std::make_unique<SdlBacked>(std::move(parts));
+    auto p = std::make_unique<SdlBacked>(std::move(parts), deviceConfig(o, forScript, window));
     p->windowed = window;
     return p;
 }

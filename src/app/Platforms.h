@@ -12,7 +12,11 @@
 
 namespace kel {
 struct PlatformParts;
-}
+namespace desktop {
+struct DesktopConfig;
+class DesktopDevice;
+}  // namespace desktop
+}  // namespace kel
 
 namespace kel::app {
 
@@ -30,7 +34,12 @@ public:
     bool windowed = false;
 };
 
-/// Null when the platform cannot start (no window could be opened).
+/// Null when the platform cannot start (no window could be opened). The
+/// platform installs its device services as kel::device() while it lives.
 std::unique_ptr<Platform> makePlatform(const Options& options, bool forScript);
+/// The desktop device services the options ask for.
+desktop::DesktopConfig deviceConfig(const Options& options, bool forScript, bool window);
+/// The desktop device in force, or null when another device is installed.
+desktop::DesktopDevice* desktopDevice();
 
 }  // namespace kel::app

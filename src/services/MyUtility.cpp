@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "engine/Builtins.h"
+#include "engine/backend/Device.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "services/AdManager.h"
 #include "state/Settings.h"
 
 namespace kel {
@@ -75,7 +77,24 @@ void MyUtility::ShareWithScreenShot(std::string text) {
 
 void MyUtility::JumpURL(std::string url) {
     lastUrl_ = std::move(url);
-    log::debug("JumpURL: " + lastUrl_);
+    device().openUrl(lastUrl_);
+}
+
+void MyUtility::JumpPrivacy() { JumpURL(settings().feedHost + "/privacy"); }
+
+void MyUtility::JumpMyStore() {
+    const Settings& s = settings();
+    JumpURL(s.storeHost + "/store/apps/developer?id=" + s.myStoreDeveloper);
+}
+
+bool MyUtility::isJpn() { return device().systemLanguage() == "Japanese"; }
+
+// The ad front's switch for the development host stands for the whole game.
+bool MyUtility::isDevelopmentHost() { return device().isDevelopmentHost() || AdManager::developmentHost; }
+
+bool MyUtility::CheckInstalled(std::string appName) {
+    if (appName.empty()) return false;
+    return device().isInstalled(appName);
 }
 
 void MyUtility::JumpReviewPage() {

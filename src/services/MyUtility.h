@@ -40,10 +40,25 @@ public:
     /// Shows a one-button dialog with `message` ("\n" breaks lines); returns at once.
     void ShowMessageDialog(std::string message);
     void ShareWithScreenShot(std::string text);
+    /// Opens `url` in the system browser; the device refuses all but https.
     void JumpURL(std::string url);
+    /// The maker's privacy page.
+    void JumpPrivacy();
+    /// The store's page of the maker's other games.
+    void JumpMyStore();
     /// The store page of this game.
     void JumpReviewPage();
     void ShowReviewDialog();
+
+    /// The device's system language is Japanese (Chinese and all others: false).
+    static bool isJpn();
+    static bool isiOS() { return false; }
+    static float getIosVersion() { return 0; }
+    /// True only in the development host, never on a device.
+    static bool isDevelopmentHost();
+    /// True when an installed application has exactly this package name
+    /// (case-sensitive); false for an empty name.
+    static bool CheckInstalled(std::string appName);
 
     /// Text of the newest dialog still open, or "" when none is.
     std::string currentDialogText() const;

@@ -14,6 +14,7 @@ std::vector<std::pair<const char*, std::string Settings::*>> keys() {
     return {
         {"storeHost", &Settings::storeHost},
         {"developerName", &Settings::developerName},
+        {"myStoreDeveloper", &Settings::myStoreDeveloper},
         {"appId", &Settings::appId},
         {"privacyUrl", &Settings::privacyUrl},
         {"downloadLink", &Settings::downloadLink},

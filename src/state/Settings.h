@@ -9,6 +9,7 @@ namespace kel {
 struct Settings {
     std::string storeHost = "https://play.example-store.test";
     std::string developerName = "Tarrowby";
+    std::string myStoreDeveloper = "Quillmere";
     std::string appId = "studio.kelvarro.escape";
     std::string privacyUrl = "https://apps.kelvarro.test/privacy";
     std::string downloadLink = "https://apps.kelvarro.test/link/kelvarro.html";

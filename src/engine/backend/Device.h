@@ -53,6 +53,22 @@ public:
     virtual bool networkReachable() = 0;
     /// True only in the development host (an editor run), never on a device.
     virtual bool isDevelopmentHost() = 0;
+
+    /// What the last share() did where the platform has no share sheet of
+    /// its own and the game must tell the player itself. A platform with a
+    /// real sheet keeps the default: no notice.
+    struct ShareReceipt {
+        bool needsNotice = false;  // the game shows a short notice of the two below
+        std::string savedPicture;  // full path the picture was saved to, "" when none
+        bool textCopied = false;   // the text went to the clipboard
+    };
+    virtual ShareReceipt lastShareReceipt() { return {}; }
 };
+
+/// The device services in force: a null device (nothing installed, no
+/// language, nothing opens) until the platform installs its own.
+IDevice& device();
+/// Installs `d` (not owned; it must outlive its use); null restores the null device.
+void setDevice(IDevice* d);
 
 }  // namespace kel

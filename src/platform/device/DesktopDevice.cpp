@@ -1,0 +1,183 @@
+#include "platform/device/DesktopDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "engine/Log.h"
+
+namespace kel::desktop {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Only a plain https address with a host goes to the browser: no other
+// scheme (file:, javascript:, a custom handler) and nothing a shell or a
+// handler could read as a second argument.
+bool openable(const std::string& url) {
+    static const std::string kScheme = "https://";
+    if (url.size() <= kScheme.size()) return false;
+    for (size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+    char first = url[kScheme.size()];
+    if (first == '/' || first == '?' || first == '#') return false;
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
+
+std::string trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+std::string stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+}  // namespace
+
+std::vector<std::string> parseInstalledList(const std::string& text) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string name = trim(text.substr(start, end - start));
+        if (!name.empty()) names.push_back(std::move(name));
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string languageName(const std::string& code) {
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"ja", "Japanese"},   {"en", "English"}, {"zh", "Chinese"}, {"ko", "Korean"},
+        {"fr", "French"},     {"de", "German"},  {"es", "Spanish"}, {"it", "Italian"},
+        {"pt", "Portuguese"}, {"ru", "Russian"}, {"nl", "Dutch"},   {"th", "Thai"},
+    };
+    std::string lower;
+    for (char c : code) {
+        if (c == '_' || c == '-' || c == '.') break;
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lower.empty()) return {};
+    for (auto& [k, name] : kNames)
+        if (lower == k) return name;
+    return "Unknown";
+}
+
+std::string picturesFolder(const std::string& configured) {
+    if (!configured.empty()) return configured;
+    if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x == '/') return x;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/Pictures";
+    return {};
+}
+
+std::string savePictureCopy(const std::string& from, const std::string& folder, const std::string& stem) {
+    std::error_code ec;
+    if (folder.empty()) {
+        log::error("share: no pictures folder to save the picture in");
+        return {};
+    }
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        log::error("share: cannot make the pictures folder " + folder);
+        return {};
+    }
+    std::string base = (fs::path(folder) / (stem + "-" + stamp())).string();
+    for (int n = 1; n < 1000; ++n) {
+        std::string target = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+        // copy_file without overwrite refuses a taken name atomically enough
+        // for one player; a name that appears in between is simply skipped.
+        if (fs::exists(target, ec)) continue;
+        if (fs::copy_file(from, target, fs::copy_options::none, ec)) return target;
+        if (ec == std::errc::file_exists) continue;
+        log::error("share: cannot copy the picture to " + target + " (" + ec.message() + ")");
+        return {};
+    }
+    log::error("share: every name for the picture in " + folder + " is taken");
+    return {};
+}
+
+DesktopDevice::DesktopDevice(DesktopConfig config) : config_(std::move(config)) {}
+
+void DesktopDevice::openUrl(const std::string& url) {
+    if (!openable(url)) {
+        log::error("JumpURL: refused " + url + ": only https addresses are opened");
+        return;
+    }
+    lastUrl_ = url;
+    if (!config_.openPages) {
+        log::debug("JumpURL: " + url + " (recorded, not opened)");
+        return;
+    }
+    log::debug("JumpURL: " + url);
+    if (SDL_OpenURL(url.c_str()) != 0)
+        log::error("JumpURL: cannot open " + url + " (" + SDL_GetError() + ")");
+}
+
+// A desktop has no native one-button dialog that fits the game; it draws its own.
+bool DesktopDevice::showNativeDialog(const std::string&) { return false; }
+
+// No store runs on a desktop: the review request fails at once, and the
+// review task ends as it does on a phone without a store.
+void DesktopDevice::requestReviewFlow() {}
+DeviceTask DesktopDevice::reviewRequest() { return DeviceTask::Failed; }
+void DesktopDevice::launchReviewFlow() {}
+DeviceTask DesktopDevice::reviewLaunch() { return DeviceTask::Failed; }
+
+void DesktopDevice::share(const std::string& text, const std::string& url, const std::string& imagePath) {
+    receipt_ = ShareReceipt{};
+    receipt_.needsNotice = true;
+    lastShareText_ = text;
+    if (!url.empty()) lastShareText_ += (text.empty() ? "" : "\n") + url;
+    std::error_code ec;
+    if (!imagePath.empty() && fs::is_regular_file(imagePath, ec))
+        receipt_.savedPicture = savePictureCopy(imagePath, picturesFolder(config_.picturesDir), "kelvarro");
+    else
+        log::error("share: the screenshot " + imagePath + " is missing; sharing the text only");
+    if (config_.window && SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_SetClipboardText(lastShareText_.c_str()) == 0)
+            receipt_.textCopied = true;
+        else
+            log::error(std::string("share: cannot put the text on the clipboard (") + SDL_GetError() + ")");
+    }
+    log::debug("share: picture " +
+               (receipt_.savedPicture.empty() ? std::string("none") : receipt_.savedPicture) + ", text " +
+               (receipt_.textCopied ? "copied" : "not copied"));
+}
+
+std::string DesktopDevice::systemLanguage() {
+    if (!config_.lang.empty()) return languageName(config_.lang);
+    std::string name;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) name = languageName(locales[0].language);
+        SDL_free(locales);
+    }
+    return name;
+}
+
+bool DesktopDevice::isInstalled(const std::string& packageName) {
+    if (packageName.empty()) return false;
+    return std::find(config_.installed.begin(), config_.installed.end(), packageName) !=
+           config_.installed.end();
+}
+
+bool DesktopDevice::networkReachable() { return !config_.offline; }
+
+}  // namespace kel::desktop

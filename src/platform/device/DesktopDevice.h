@@ -1,0 +1,70 @@
+// The device services of a desktop: pages open in the system browser, the
+// system language comes from the preferred locales, and the share sheet is
+// the pictures folder plus the clipboard. Test runs (drive scripts,
+// headless) record what they were asked and open nothing.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/backend/Device.h"
+
+namespace kel::desktop {
+
+struct DesktopConfig {
+    /// "ja" or "en" to override the system's preferred language; "" keeps it.
+    std::string lang;
+    /// Package names that count as installed (one a line in the tester's file).
+    std::vector<std::string> installed;
+    bool offline = false;
+    /// False in drive scripts and headless runs: addresses are recorded, never opened.
+    bool openPages = true;
+    /// A window exists, so the clipboard can be reached.
+    bool window = false;
+    /// Where shared pictures go; "" means $XDG_PICTURES_DIR, else ~/Pictures.
+    std::string picturesDir;
+};
+
+class DesktopDevice final : public IDevice {
+public:
+    explicit DesktopDevice(DesktopConfig config);
+
+    void openUrl(const std::string& url) override;
+    bool showNativeDialog(const std::string& message) override;
+    void requestReviewFlow() override;
+    DeviceTask reviewRequest() override;
+    void launchReviewFlow() override;
+    DeviceTask reviewLaunch() override;
+    void share(const std::string& text, const std::string& url, const std::string& imagePath) override;
+    std::string systemLanguage() override;
+    bool isInstalled(const std::string& packageName) override;
+    bool networkReachable() override;
+    bool isDevelopmentHost() override { return false; }
+    ShareReceipt lastShareReceipt() override { return receipt_; }
+
+    /// The last address that was let through (opened, or recorded in a test run).
+    const std::string& lastOpenedUrl() const { return lastUrl_; }
+    /// The text of the last share, "" before any.
+    const std::string& lastShareText() const { return lastShareText_; }
+
+private:
+    DesktopConfig config_;
+    std::string lastUrl_;
+    std::string lastShareText_;
+    ShareReceipt receipt_;
+};
+
+/// The package names of an installed-apps list: one a line, blanks and
+/// surrounding white space dropped, nothing else changed (case stays).
+std::vector<std::string> parseInstalledList(const std::string& text);
+/// The language name ("Japanese", "English", "Chinese", ...) of a locale's
+/// language code such as "ja" or "zh"; "" for an empty code.
+std::string languageName(const std::string& code);
+/// The folder shared pictures go to: `configured`, else $XDG_PICTURES_DIR
+/// when it is absolute, else $HOME/Pictures; "" when none can be named.
+std::string picturesFolder(const std::string& configured);
+/// Copies `from` into `folder` (made if missing) as `stem`-DATE-TIME.png, or
+/// with -2, -3, ... after it when that name is taken: never overwrites.
+/// The full path written, "" on failure (logged).
+std::string savePictureCopy(const std::string& from, const std::string& folder, const std::string& stem);
+
+}  // namespace kel::desktop

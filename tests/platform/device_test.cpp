@@ -1,0 +1,179 @@
+// The desktop device services: which addresses reach the browser, the
+// language answer, the installed-apps list and the pictures folder copy
+// that never overwrites a picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/Log.h"
+#include "platform/device/DesktopDevice.h"
+
+namespace kel::desktop {
+namespace {
+namespace fs = std::filesystem;
+
+DesktopConfig recordingOnly() {
+    DesktopConfig c;
+    c.openPages = false;  // never start a browser from a test
+    return c;
+}
+
+bool loggedContains(const std::string& text) {
+    for (auto& l : log::lines())
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(DesktopDevice, OnlyPlainHttpsAddressesAreLetThrough) {
+    struct Case {
+        const char* url;
+        bool opened;
+    } cases[] = {
+        {"https://apps.kelvarro.test/privacy", true},
+        {"HTTPS://apps.kelvarro.test/link/a.html", true},
+        {"https://store.test/store/apps/developer?id=Quillmere", true},
+        {"http://apps.kelvarro.test/privacy", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https:///nohost", false},
+        {"https://a.test/x y", false},
+        {"https://a.test/\n--flag", false},
+        {"", false},
+        {"ftp://a.test/", false},
+    };
+    for (const Case& c : cases) {
+        DesktopDevice d(recordingOnly());
+        log::clear();
+        d.openUrl(c.url);
+        if (c.opened) {
+            EXPECT_EQ(c.url, d.lastOpenedUrl());
+        } else {
+            EXPECT_EQ("", d.lastOpenedUrl()) << c.url;
+            EXPECT_TRUE(loggedContains("only https addresses are opened")) << c.url;
+        }
+    }
+}
+
+TEST(DesktopDevice, LanguageOverrideAndLocaleCodes) {
+    struct Case {
+        const char* code;
+        const char* name;
+    } cases[] = {{"ja", "Japanese"},   {"ja_JP.UTF-8", "Japanese"},
+                 {"JA", "Japanese"},   {"en", "English"},
+                 {"en_US", "English"}, {"zh", "Chinese"},
+                 {"zh_TW", "Chinese"}, {"ko", "Korean"},
+                 {"C", "Unknown"},     {"", ""}};
+    for (const Case& c : cases) EXPECT_EQ(c.name, languageName(c.code)) << c.code;
+
+    DesktopConfig ja = recordingOnly(), en = recordingOnly();
+    ja.lang = "ja";
+    en.lang = "en";
+    EXPECT_EQ("Japanese", DesktopDevice(ja).systemLanguage());
+    EXPECT_EQ("English", DesktopDevice(en).systemLanguage());
+}
+
+TEST(DesktopDevice, InstalledIsAnExactCaseSensitiveMatch) {
+    DesktopConfig c = recordingOnly();
+    c.installed = parseInstalledList("studio.kelvarro.other\r\n\n  com.Maker.Game  \nlast.one");
+    ASSERT_EQ((std::vector<std::string>{"studio.kelvarro.other", "com.Maker.Game", "last.one"}), c.installed);
+    DesktopDevice d(c);
+    struct Case {
+        const char* name;
+        bool installed;
+    } cases[] = {{"studio.kelvarro.other", true},
+                 {"com.Maker.Game", true},
+                 {"last.one", true},
+                 {"com.maker.game", false},
+                 {"studio.kelvarro", false},
+                 {"", false},
+                 {" last.one", false}};
+    for (const Case& k : cases) EXPECT_EQ(k.installed, d.isInstalled(k.name)) << '"' << k.name << '"';
+    EXPECT_FALSE(DesktopDevice(recordingOnly()).isInstalled("last.one")) << "an empty list has nothing";
+}
+
+TEST(DesktopDevice, OfflineMeansNoNetworkAndNoStoreAnswersReview) {
+    DesktopConfig c = recordingOnly();
+    EXPECT_TRUE(DesktopDevice(c).networkReachable());
+    c.offline = true;
+    DesktopDevice d(c);
+    EXPECT_FALSE(d.networkReachable());
+    d.requestReviewFlow();
+    EXPECT_EQ(DeviceTask::Failed, d.reviewRequest()) << "no store on a desktop";
+    EXPECT_FALSE(d.showNativeDialog("x")) << "the game draws its own dialog";
+}
+
+class PicturesFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("kel-device-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        shot = (root / "image.png").string();
+        std::ofstream(shot, std::ios::binary) << "first";
+    }
+    void TearDown() override { fs::remove_all(root); }
+    static std::string read(const std::string& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path root;
+    std::string shot;
+};
+
+TEST_F(PicturesFolder, CopiesNeverOverwriteAndTheFolderIsMade) {
+    std::string folder = (root / "made" / "Pictures").string();
+    std::string a = savePictureCopy(shot, folder, "kelvarro");
+    std::ofstream(shot, std::ios::binary | std::ios::trunc) << "second";
+    std::string b = savePictureCopy(shot, folder, "kelvarro");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(0u, fs::path(a).filename().string().rfind("kelvarro-", 0));
+    EXPECT_EQ(".png", fs::path(b).extension().string());
+    EXPECT_EQ("first", read(a)) << "the first picture is kept as it was";
+    EXPECT_EQ("second", read(b));
+}
+
+TEST_F(PicturesFolder, ShareSavesThePictureAndMissingOnesShareTextOnly) {
+    DesktopConfig c = recordingOnly();
+    c.picturesDir = (root / "pics").string();
+    DesktopDevice d(c);
+    d.share("Kelvarro\n", "", shot);
+    IDevice::ShareReceipt r = d.lastShareReceipt();
+    EXPECT_TRUE(r.needsNotice);
+    EXPECT_EQ("first", read(r.savedPicture));
+    EXPECT_FALSE(r.textCopied) << "no window, no clipboard";
+    EXPECT_EQ("Kelvarro\n", d.lastShareText());
+
+    log::clear();
+    d.share("again", "", (root / "missing.png").string());
+    EXPECT_TRUE(d.lastShareReceipt().savedPicture.empty());
+    EXPECT_TRUE(loggedContains("is missing"));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(c.picturesDir), fs::directory_iterator{}));
+}
+
+TEST(DesktopDevice, PicturesFolderFromTheEnvironment) {
+    const char* oldX = std::getenv("XDG_PICTURES_DIR");
+    const char* oldH = std::getenv("HOME");
+    std::string keepX = oldX ? oldX : "", keepH = oldH ? oldH : "";
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_PICTURES_DIR", "/tmp/shots", 1);
+    EXPECT_EQ("/tmp/shots", picturesFolder(""));
+    EXPECT_EQ("/given", picturesFolder("/given"));
+    ::setenv("XDG_PICTURES_DIR", "relative/shots", 1);
+    EXPECT_EQ("/home/player/Pictures", picturesFolder("")) << "a relative folder is not trusted";
+    ::unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ("/home/player/Pictures", picturesFolder(""));
+    if (oldX) ::setenv("XDG_PICTURES_DIR", keepX.c_str(), 1);
+    if (oldH)
+        ::setenv("HOME", keepH.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace kel::desktop
