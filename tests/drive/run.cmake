@@ -9,6 +9,8 @@ set(args --data-dir ${WORK}/data)
 if(EXISTS ${dir}/${stem}.args)
   file(READ ${dir}/${stem}.args extra)
   string(STRIP "${extra}" extra)
+  # @DIR@ names the script's own folder, for files that lie beside it.
+  string(REPLACE "@DIR@" "${dir}" extra "${extra}")
   separate_arguments(extra UNIX_COMMAND "${extra}")
   list(APPEND args ${extra})
 endif()
