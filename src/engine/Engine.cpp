@@ -14,42 +14,6 @@ Engine*& currentEngine() {
     return e;
 }
 
-// FNV-1a over the draw calls of a frame: an unchanged screen is not drawn again.
-struct Signature {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-    void f(float v) { bytes(&v, sizeof v); }
-    void s(const std::string& v) {
-        bytes(v.data(), v.size());
-        f(0);
-    }
-    void rect(const Rect& r) {
-        f(r.x);
-        f(r.y);
-        f(r.w);
-        f(r.h);
-    }
-    void color(const Color& c) {
-        f(c.r);
-        f(c.g);
-        f(c.b);
-        f(c.a);
-    }
-};
-
-struct DrawCall {
-    enum Kind { Picture, Fill, Ring, Words } kind;
-    std::string path;
-    Rect rect;
-    Color color;
-    bool flipX = false, flipY = false;
-    float radius = 0, thickness = 0;
-    TextDraw text;
-};
-
 }  // namespace
 
 bool SceneFader::fadeToScene(const std::string& scene, Color color, float speed) {
@@ -210,10 +174,14 @@ Vec3 Engine::screenToWorld(Vec2 s) const {
     return {(s.x - W / 2) / scale, (H / 2 - s.y) / scale, 0};
 }
 
-bool Engine::render(bool force) {
-    if (!renderer_) return false;
-    const float H = float(renderer_->height());
+DrawList Engine::buildDrawList(bool loadAll) {
+    DrawList list;
+    if (!renderer_) return list;
+    list.width = renderer_->width();
+    list.height = renderer_->height();
+    const float H = float(list.height);
     const float scale = H / (2 * orthographicSize());
+    std::vector<DrawCall>& calls = list.calls;
     auto screenRect = [&](GameObject* o, Vec2 size, bool& fx, bool& fy) {
         Vec3 p = o->position();
         Vec3 s = o->lossyScale();
@@ -228,53 +196,44 @@ bool Engine::render(bool force) {
     // loads at most one new picture; the others wait for the next frames
     // (what changed is drawn again then). A fade's cover hides the wait.
     // A forced draw (a screenshot) loads everything.
-    int loadsLeft = force ? 1 << 30 : 1;
-    bool deferred = false;
+    int loadsLeft = loadAll ? 1 << 30 : 1;
     auto affordable = [&](const std::string& path) {
         if (renderer_->hasImage(path)) return true;
         if (loadsLeft > 0) {
             --loadsLeft;
             return true;
         }
-        deferred = true;
+        list.deferred = true;
         return false;
     };
-    std::vector<DrawCall> calls;
-    // A sprite with the "TapRing" material is drawn as a ring, from the
-    // material's start time on the scene clock. Its outer edge starts at
-    // _StartWidth of the full radius and moves out by one full radius per
-    // _AnimationTime; the band behind it is _Width wide. The ring is gone when
-    // the band's inner edge passes the full radius, that is after
-    // T x (1 - _StartWidth + _Width), the lifetime its script gives the object.
-    auto tapRing = [&](GameObject* o, SpriteRenderer* sr, float alpha) {
+    // A sprite whose material names a shader the game registered is drawn by
+    // that shader's drawer instead of as its picture.
+    const double sceneTime = timeSinceSceneLoad();
+    auto shaded = [&](GameObject* o, SpriteRenderer* sr, float alpha) {
         auto* mat = o->getComponent<Material>();
-        if (!mat || mat->shader != "TapRing") return false;
-        float T = std::max(0.01f, mat->getFloat("_AnimationTime"));
-        float s = std::clamp(mat->getFloat("_StartWidth"), 0.0f, 1.0f);
-        float w = std::clamp(mat->getFloat("_Width"), 0.01f, 1.0f);
-        float t = std::max(0.0f, float(timeSinceSceneLoad()) - mat->getFloat("_StartTime"));
-        float outer = s + t / T, inner = std::max(0.0f, outer - w);
-        float life = std::max(0.01f, 1 - s + w);
-        float k = std::clamp(t / T / life, 0.0f, 1.0f);
-        float fade = 1 - k * k;  // stays bright most of the way, then goes quickly
-        if (inner >= 1.0f || fade <= 0.0f) return true;
-        float full = (sr->size.x > 0 ? sr->size.x : 128) / 2 * std::abs(o->lossyScale().x) * scale;
-        DrawCall d{DrawCall::Ring};
-        Vec2 c = worldToScreen(o->position());
-        d.rect = {c.x, c.y, 0, 0};
-        d.radius = full * std::min(outer, 1.0f);
-        d.thickness = std::max(1.5f, d.radius - full * inner);
-        // A faint dark rim under the ring keeps a light ring readable on the
-        // pale walls as well as on the dark title and opening screens.
-        float rim = std::max(1.5f, 2.0f * scale);
-        DrawCall under = d;
-        under.radius = d.radius + rim;
-        under.thickness = d.thickness + 2 * rim;
-        under.color = Color{0, 0, 0, 0.35f * sr->color.a * alpha * fade};
-        calls.push_back(under);
-        d.color = sr->color.withAlpha(sr->color.a * alpha * fade);
-        calls.push_back(d);
+        if (!mat) return false;
+        const MaterialDrawer* drawer = materialDrawer(mat->shader);
+        if (!drawer) return false;
+        SpriteDraw sd;
+        sd.object = o;
+        sd.sprite = sr;
+        sd.material = mat;
+        sd.alpha = alpha;
+        sd.pixelsPerUnit = scale;
+        sd.centre = worldToScreen(o->position());
+        sd.sceneTime = sceneTime;
+        (*drawer)(sd, calls);
         return true;
+    };
+    auto picture = [&](const std::string& path, const Rect& rect, Color color, bool fx, bool fy) {
+        DrawCall d;
+        d.kind = DrawCall::Picture;
+        d.path = path;
+        d.rect = rect;
+        d.color = color;
+        d.flipX = fx;
+        d.flipY = fy;
+        calls.push_back(std::move(d));
     };
     // World sprites by draw order, then scene order.
     struct SpriteItem {
@@ -300,7 +259,7 @@ bool Engine::render(bool force) {
     std::stable_sort(sprites.begin(), sprites.end(), [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& it : sprites) {
         SpriteRenderer* sr = it.sr;
-        if (tapRing(it.obj, sr, 1.0f)) continue;
+        if (shaded(it.obj, sr, 1.0f)) continue;
         if (sr->sprite.empty() || !affordable(sr->sprite)) continue;
         Vec2 size = sr->size;
         if (size.x <= 0 || size.y <= 0) {
@@ -308,11 +267,9 @@ bool Engine::render(bool force) {
             if (!renderer_->imageSize(sr->sprite, w, h)) continue;
             size = {w, h};
         }
-        DrawCall d{DrawCall::Picture};
-        d.path = sr->sprite;
-        d.rect = screenRect(it.obj, size, d.flipX, d.flipY);
-        d.color = sr->color;
-        calls.push_back(d);
+        bool fx = false, fy = false;
+        Rect r = screenRect(it.obj, size, fx, fy);
+        picture(sr->sprite, r, sr->color, fx, fy);
     }
     // UI canvases by order, each in hierarchy order with group alpha.
     std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
@@ -325,30 +282,28 @@ bool Engine::render(bool force) {
             if (auto* b = o->getComponent<Button>()) c = c * b->tint();
             c.a *= alpha;
             if (c.a > 0.001f && (img->sprite.empty() || affordable(img->sprite))) {
-                DrawCall d{img->sprite.empty() ? DrawCall::Fill : DrawCall::Picture};
-                d.path = img->sprite;
-                d.rect = screenRect(o, img->size, d.flipX, d.flipY);
-                d.color = c;
-                calls.push_back(d);
+                bool fx = false, fy = false;
+                Rect r = screenRect(o, img->size, fx, fy);
+                picture(img->sprite, r, c, fx, fy);
+                if (img->sprite.empty()) calls.back().kind = DrawCall::Fill;
             }
         }
-        if (auto* sr = o->getComponent<SpriteRenderer>(); sr && sr->enabled && tapRing(o, sr, alpha)) {
-            // drawn as a ring, like in the world
+        if (auto* sr = o->getComponent<SpriteRenderer>(); sr && sr->enabled && shaded(o, sr, alpha)) {
+            // drawn by its material, like in the world
         } else if (sr && sr->enabled && !sr->sprite.empty() && affordable(sr->sprite)) {
             float w = sr->size.x, h = sr->size.y;
             if ((w > 0 && h > 0) || renderer_->imageSize(sr->sprite, w, h)) {
-                DrawCall d{DrawCall::Picture};
-                d.path = sr->sprite;
-                d.rect = screenRect(o, {w, h}, d.flipX, d.flipY);
-                d.color = sr->color.withAlpha(sr->color.a * alpha);
-                calls.push_back(d);
+                bool fx = false, fy = false;
+                Rect r = screenRect(o, {w, h}, fx, fy);
+                picture(sr->sprite, r, sr->color.withAlpha(sr->color.a * alpha), fx, fy);
             }
         }
         if (auto* tx = o->getComponent<Text>(); tx && tx->enabled && !tx->text.empty()) {
             Color c = tx->color;
             c.a *= alpha;
             if (c.a > 0.001f) {
-                DrawCall d{DrawCall::Words};
+                DrawCall d;
+                d.kind = DrawCall::Words;
                 bool fx, fy;
                 d.text.text = tx->text;
                 d.text.box = screenRect(o, tx->size, fx, fy);
@@ -358,7 +313,7 @@ bool Engine::render(bool force) {
                                : tx->alignment == "right" ? TextAlign::Right
                                                           : TextAlign::Center;
                 d.text.lineSpacing = tx->lineSpacing;
-                calls.push_back(d);
+                calls.push_back(std::move(d));
             }
         }
         std::vector<GameObject*> kids;
@@ -367,53 +322,26 @@ bool Engine::render(bool force) {
     };
     for (auto& [order, root] : canvases) ui(root, 1.0f);
     if (fader_.alpha() > 0) {
-        DrawCall d{DrawCall::Fill};
-        d.rect = {0, 0, float(renderer_->width()), H};
+        DrawCall d;
+        d.kind = DrawCall::Fill;
+        d.rect = {0, 0, float(list.width), H};
         d.color = fader_.color().withAlpha(fader_.color().a * fader_.alpha());
-        calls.push_back(d);
+        calls.push_back(std::move(d));
     }
-
-    Signature sig;
-    sig.f(float(renderer_->width()));
-    sig.f(H);
-    for (auto& d : calls) {
-        sig.f(float(d.kind));
-        sig.s(d.path);
-        sig.rect(d.rect);
-        sig.color(d.kind == DrawCall::Words ? d.text.color : d.color);
-        sig.f(d.radius);
-        sig.f(d.thickness);
-        sig.f(d.flipX ? 1.f : 0.f);
-        if (d.kind == DrawCall::Words) {
-            sig.s(d.text.text);
-            sig.rect(d.text.box);
-            sig.f(d.text.fontSize);
-        }
-    }
-    if (!force && sig.h == lastSignature_) return false;
-    lastSignature_ = sig.h;
-
     Camera* cam = mainCamera();
-    renderer_->begin(cam ? cam->background : Color::black());
-    for (auto& d : calls) {
-        switch (d.kind) {
-            case DrawCall::Picture:
-                renderer_->drawImage(d.path, d.rect, d.color, d.flipX, d.flipY);
-                break;
-            case DrawCall::Fill:
-                renderer_->fillRect(d.rect, d.color);
-                break;
-            case DrawCall::Ring:
-                renderer_->drawRing({d.rect.x, d.rect.y}, d.radius, d.thickness, d.color);
-                break;
-            case DrawCall::Words:
-                renderer_->drawText(d.text);
-                break;
-        }
-    }
-    renderer_->present();
+    list.clear = cam ? cam->background : Color::black();
+    return list;
+}
+
+bool Engine::render(bool force) {
+    if (!renderer_) return false;
+    DrawList list = buildDrawList(force);
+    uint64_t sig = drawSignature(list);
+    if (!force && sig == lastSignature_) return false;
+    lastSignature_ = sig;
+    submitDrawList(list, *renderer_);
     ++framesDrawn_;
-    if (deferred) lastSignature_ = 0;  // the next frame draws what had to wait
+    if (list.deferred) lastSignature_ = 0;  // the next frame draws what had to wait
     return true;
 }
 

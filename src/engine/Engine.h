@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DrawList.h"
 #include "engine/Input.h"
 #include "engine/backend/Renderer.h"
 #include "engine/backend/Audio.h"
@@ -74,8 +75,13 @@ public:
 
     /// Runs one frame of exactly kFrameTime.
     void step();
+    /// The frame as it would be drawn now, without drawing it. Pictures not
+    /// yet loaded are measured (loaded) one a call unless `loadAll`; the ones
+    /// left out mark the list deferred.
+    DrawList buildDrawList(bool loadAll = false);
     /// Draws the current frame if anything on screen changed since the last
-    /// draw (or always, when forced). True when a frame was drawn.
+    /// draw (or always, when forced, loading every picture). True when a
+    /// frame was drawn.
     bool render(bool force = false);
     uint64_t framesDrawn() const { return framesDrawn_; }
 

@@ -1,5 +1,6 @@
 #include "screens/ScreenComponents.h"
 
+#include "engine/DrawList.h"
 #include "engine/Registry.h"
 #include "screens/CameraController.h"
 #include "screens/FirstTextScript.h"
@@ -15,6 +16,7 @@ void registerScreenComponents() {
     registerComponent<PlayTouchPanel>("PlayTouchPanel");
     registerComponent<TapCircle>("TapCircle");
     registerComponent<CameraController>("CameraController");
+    registerMaterialDrawer("TapRing", &TapCircle::drawRing);
 }
 
 }  // namespace kel

@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/null/MemoryStore.h"
+#include "engine/null/NullRenderer.h"
 #include "scene/GameSceneManager.h"
 #include "screens/CameraController.h"
 #include "screens/ScreenComponents.h"
@@ -119,7 +120,8 @@ TEST_F(ScreensTest, TapEffectLivesItsAnimationAndNeverTakesTaps) {
     EXPECT_FLOAT_EQ(TapCircle::lifetime(1.0f, 0.25f, 0.5f), 1.25f);
     EXPECT_FLOAT_EQ(TapCircle::lifetime(2.0f, 0.5f, 0.0f), 1.0f);
 
-    start();
+    NullRenderer screen;
+    start(&screen);
     World& w = eng->world();
     // The game clock the effect is stamped with; the stand-in never runs.
     GameObject* main = w.createObject("GameMain");
@@ -141,6 +143,13 @@ TEST_F(ScreensTest, TapEffectLivesItsAnimationAndNeverTakesTaps) {
     eng->step();
     EXPECT_FLOAT_EQ(first->getComponent<Material>()->getFloat("_StartTime"), 12.5f);
     EXPECT_FALSE(firstCol->enabled);
+    // The game draws the effect as a ring over a dark rim, never as its picture.
+    auto rings = [&] {
+        std::vector<DrawCall::Kind> kinds;
+        for (const DrawCall& d : eng->buildDrawList(true).calls) kinds.push_back(d.kind);
+        return kinds;
+    };
+    EXPECT_EQ(rings(), (std::vector<DrawCall::Kind>{DrawCall::Ring, DrawCall::Ring}));
 
     steps(9);
     gsm->startedTime = 12.75f;
@@ -157,6 +166,7 @@ TEST_F(ScreensTest, TapEffectLivesItsAnimationAndNeverTakesTaps) {
     EXPECT_TRUE(second);
     steps(10);
     EXPECT_FALSE(second);
+    EXPECT_TRUE(rings().empty());
 }
 
 // Every way the title screen starts a game: the sound, the exact pause
