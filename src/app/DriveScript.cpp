@@ -29,7 +29,7 @@ struct Shape {
 const Shape kCommands[] = {
     {"wait", 1, 1},    {"frames", 1, 1},  {"idle", 0, 1},    {"tap", 1, 3},        {"press", 1, 3},
     {"release", 1, 3}, {"restart", 0, 0}, {"kill", 0, 0},    {"screenshot", 1, 1}, {"dump", 0, 1},
-    {"ads", 2, 2},     {"echo", 0, -1},   {"expect", 1, -1},
+    {"ads", 2, 2},     {"echo", 0, -1},   {"expect", 1, -1}, {"resize", 2, 2},
 };
 const std::set<std::string> kExpects = {"scene",        "area",       "switch",  "items",         "selected",
                                         "message",      "no-message", "visible", "hidden",        "absent",
@@ -137,6 +137,11 @@ bool checkNumbers(const std::vector<std::string>& w, std::string& error) {
                    false;
     } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
         return checkTarget(w, 1, error);
+    } else if (cmd == "resize") {
+        for (size_t k = 1; k <= 2; ++k)
+            if (!wholeWord(w[k], 1, 8192))
+                return error = "resize takes a width and a height in pixels, whole, 1 to 8192" + got(k),
+                       false;
     } else if (cmd == "expect" && w.size() > 2) {
         const std::string& kind = w[1];
         if (kind == "visible" || kind == "hidden" || kind == "absent" || kind == "interactable" ||
@@ -520,6 +525,16 @@ private:
             std::string text;
             for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
             std::cout << text << std::endl;
+            return 0;
+        }
+        if (cmd == "resize") {
+            int rw = int(wholeWord(w[1], 1, 8192).value_or(0)),
+                rh = int(wholeWord(w[2], 1, 8192).value_or(0));
+            if (!platform_->resize(rw, rh)) {
+                err = opt_.window ? "the window could not be resized" : "resize needs a window (--window)";
+                return 2;
+            }
+            frame();  // the game sees the new size, as after a player's drag
             return 0;
         }
         if (cmd == "expect") return expect(w, err);

@@ -35,6 +35,7 @@ public:
             next_ = now;  // fell far behind: do not race to catch up
     }
     void reset() override { next_ = 0; }
+    bool resize(int w, int h) override { return parts_.resizeWindow && parts_.resizeWindow(w, h); }
 
 private:
     PlatformParts parts_;

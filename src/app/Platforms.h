@@ -31,6 +31,12 @@ public:
     virtual void paceAndPresent(Engine& engine) = 0;
     /// Between two sessions (restart, kill): forgets queued input.
     virtual void reset() {}
+    /// Resizes the window (at least the minimum size); false off screen.
+    virtual bool resize(int w, int h) {
+        (void)w;
+        (void)h;
+        return false;
+    }
     bool windowed = false;
 };
 

@@ -65,6 +65,10 @@ Engine::Engine(IRenderer* renderer, IAudio* audio, IEventSource* events)
     currentEngine() = this;
     world_ = std::make_unique<World>();
     audio_.setDevice(audio);
+    if (renderer_) {
+        lastOutputW_ = renderer_->width();
+        lastOutputH_ = renderer_->height();
+    }
 }
 
 Engine::~Engine() {
@@ -77,7 +81,32 @@ Engine::~Engine() {
 Engine& Engine::get() { return *currentEngine(); }
 Engine* Engine::tryGet() { return currentEngine(); }
 
+int Engine::addScreenResizeListener(std::function<void()> fn) {
+    int id = nextResizeListener_++;
+    resizeListeners_.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Engine::removeScreenResizeListener(int id) {
+    std::erase_if(resizeListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+// Asked of the renderer itself rather than left to the Resized event: a size
+// set from inside the game (a script, a test) sends no event of its own.
+void Engine::noticeResize() {
+    if (!renderer_) return;
+    int w = renderer_->width(), h = renderer_->height();
+    if (w == lastOutputW_ && h == lastOutputH_) return;
+    lastOutputW_ = w;
+    lastOutputH_ = h;
+    lastSignature_ = 0;
+    // A copy: a listener may remove itself or add another.
+    auto listeners = resizeListeners_;
+    for (auto& [id, fn] : listeners) fn();
+}
+
 void Engine::handleEvents() {
+    noticeResize();
     if (!events_) return;
     std::vector<AppEvent> evs;
     events_->poll(evs);
@@ -108,6 +137,7 @@ void Engine::handleEvents() {
                 break;
             case AppEvent::Resized:
                 lastSignature_ = 0;
+                noticeResize();
                 break;
         }
     }

@@ -3,6 +3,7 @@
 // events, first-frame starts, taps, ticks, tweens and timers, the fade,
 // end-of-frame destroys and scene loads, and a draw when anything changed.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,8 +107,16 @@ public:
     Vec2 worldToScreen(Vec3 world) const;
     Vec3 screenToWorld(Vec2 screen) const;
 
+    /// Calls `fn` whenever the renderer's output size has changed, checked at
+    /// the start of every frame before any tap is mapped, so a tap arriving
+    /// with a resize already lands through the new transform. Returns an id
+    /// for removeScreenResizeListener; listeners run in the order added.
+    int addScreenResizeListener(std::function<void()> fn);
+    void removeScreenResizeListener(int id);
+
 private:
     void handleEvents();
+    void noticeResize();
     IRenderer* renderer_;
     IAudio* audioDevice_;
     IEventSource* events_;
@@ -127,6 +136,9 @@ private:
     bool quit_ = false;
     bool background_ = false;
     uint64_t lastSignature_ = 0;
+    int lastOutputW_ = -1, lastOutputH_ = -1;
+    std::vector<std::pair<int, std::function<void()>>> resizeListeners_;
+    int nextResizeListener_ = 1;
     uint64_t framesDrawn_ = 0;
     Engine* previous_ = nullptr;
 };

@@ -25,15 +25,31 @@ void CameraController::Awake() {
         log::error("CameraController on " + gameObject()->name() + ": no Camera beside it");
         return;
     }
+    designedSize_ = cam->orthographicSize;
+    fit();
+    if (Engine* eng = Engine::tryGet(); eng && listener_ == 0)
+        listener_ = eng->addScreenResizeListener([this] { fit(); });
+}
+
+void CameraController::OnDestroy() {
+    if (Engine* eng = Engine::tryGet(); eng && listener_ != 0) eng->removeScreenResizeListener(listener_);
+    listener_ = 0;
+}
+
+// Always from the designed size: growing from the last fit would only ever
+// widen, and a window made tall and then short again would keep the bars.
+void CameraController::fit() {
+    auto* cam = gameObject()->getComponent<Camera>();
+    if (!cam || !(designedSize_ > 0)) return;
     // Without a screen (tests, tools) the design frame stands in for it.
     float w = Engine::kDesignWidth, h = Engine::kDesignHeight;
-    if (IRenderer* r = Engine::get().renderer()) {
-        w = float(r->width());
-        h = float(r->height());
+    if (Engine* eng = Engine::tryGet(); eng && eng->renderer()) {
+        w = float(eng->renderer()->width());
+        h = float(eng->renderer()->height());
     }
     float aspect = h > 0 ? w / h : 0;
     float before = cam->orthographicSize;
-    cam->orthographicSize = fittedSize(before, aspect);
+    cam->orthographicSize = fittedSize(designedSize_, aspect);
     char line[160];
     std::snprintf(line, sizeof line, "camera fit: screen %gx%g, orthographic size %g -> %g", w, h, before,
                   cam->orthographicSize);

@@ -34,6 +34,10 @@ namespace {
 class BlankScreen final : public IRenderer {
 public:
     BlankScreen(int w, int h) : w_(w), h_(h) {}
+    void resize(int w, int h) {
+        w_ = w;
+        h_ = h;
+    }
     int width() const override { return w_; }
     int height() const override { return h_; }
     void begin(Color) override {}
@@ -112,6 +116,46 @@ TEST_F(ScreensTest, CameraFitKeepsTheDesignedWidth) {
         }
         TearDown();
     }
+}
+
+// A desktop window resized in steps: each size refits from the designed
+// size at the next frame, before taps are mapped, so the whole designed frame
+// is on screen and fills it in one direction (bars in the other).
+TEST_F(ScreensTest, CameraFitFollowsEveryResizeFromTheDesignedSize) {
+    BlankScreen screen(450, 720);
+    start(&screen);
+    GameObject* camObj = eng->world().createObject("Main Camera");
+    auto* cam = camObj->addComponent<Camera>();
+    camObj->addComponent<CameraController>();
+    eng->world().awakeTree(camObj);
+    struct Size {
+        int w, h;
+    } sizes[] = {{450, 720}, {1000, 720}, {450, 1000}, {1280, 1024}, {225, 360}, {450, 720}};
+    for (const Size& s : sizes) {
+        screen.resize(s.w, s.h);
+        eng->step();
+        float aspect = float(s.w) / float(s.h);
+        EXPECT_FLOAT_EQ(cam->orthographicSize, CameraController::fittedSize(576, aspect))
+            << s.w << "x" << s.h;
+        Vec2 topLeft = eng->worldToScreen({-360, 576, 0}), bottomRight = eng->worldToScreen({360, -576, 0});
+        EXPECT_GE(topLeft.x, -0.01f);
+        EXPECT_GE(topLeft.y, -0.01f);
+        EXPECT_LE(bottomRight.x, float(s.w) + 0.01f);
+        EXPECT_LE(bottomRight.y, float(s.h) + 0.01f);
+        bool fillsWidth = std::abs(bottomRight.x - topLeft.x - float(s.w)) < 0.5f;
+        bool fillsHeight = std::abs(bottomRight.y - topLeft.y - float(s.h)) < 0.5f;
+        EXPECT_TRUE(fillsWidth || fillsHeight) << s.w << "x" << s.h;
+        // A tap at a button's drawn place maps back onto the button.
+        Vec3 back = eng->screenToWorld(eng->worldToScreen({-300, 516, 0}));
+        EXPECT_NEAR(back.x, -300, 0.01f);
+        EXPECT_NEAR(back.y, 516, 0.01f);
+    }
+    EXPECT_FLOAT_EQ(cam->orthographicSize, 576);
+    // A destroyed camera stops listening: a later resize touches nothing freed.
+    eng->world().destroy(camObj);
+    eng->step();
+    screen.resize(300, 900);
+    eng->step();
 }
 
 TEST_F(ScreensTest, TapEffectLivesItsAnimationAndNeverTakesTaps) {

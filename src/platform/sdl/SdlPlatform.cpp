@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -81,6 +82,8 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile) {
         log::error(std::string("window unavailable: ") + SDL_GetError());
         return {};
     }
+    // Below this the buttons are too small to hit and the text unreadable.
+    SDL_SetWindowMinimumSize(host->window, kMinWindowW, kMinWindowH);
     const Uint32 fast = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
     host->renderer = SDL_CreateRenderer(host->window, -1, fast);
     if (!host->renderer) {
@@ -103,6 +106,24 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile) {
     parts.audio = std::make_unique<SdlAudio>();
     parts.events = std::make_unique<SdlWindowEvents>(host->window, host);
     parts.clock = std::make_unique<SdlClock>();
+    SDL_Window* window = host->window;
+    parts.resizeWindow = [window, keep = std::weak_ptr<WindowHost>(host)](int w, int h) {
+        if (keep.expired()) return false;
+        w = std::clamp(w, kMinWindowW, kMaxSide);
+        h = std::clamp(h, kMinWindowH, kMaxSide);
+        SDL_SetWindowSize(window, w, h);
+        // The display server answers on its own time; the events stay queued
+        // for the game, which hears the change as a player's drag.
+        for (int i = 0; i < 200; ++i) {
+            SDL_PumpEvents();
+            int cw = 0, ch = 0;
+            SDL_GetWindowSize(window, &cw, &ch);
+            if (cw == w && ch == h) return true;
+            SDL_Delay(5);
+        }
+        log::error("window did not take the size " + std::to_string(w) + "x" + std::to_string(h));
+        return false;
+    };
     return parts;
 }
 

@@ -4,6 +4,7 @@
 // so the parts may be dropped in any order and a platform built again.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,13 @@ struct PlatformParts {
     std::unique_ptr<IAudio> audio;
     std::unique_ptr<IEventSource> events;
     std::unique_ptr<IClock> clock;
+    /// Sets the window's size as a player dragging its edge would (kept at
+    /// least the minimum) and waits until the window has it; false off screen.
+    std::function<bool(int w, int h)> resizeWindow;
 };
+
+/// The smallest window the game can still be played in: half the default.
+constexpr int kMinWindowW = 225, kMinWindowH = 360;
 
 /// A resizable window "Kelvarro" of w x h (0 or less: 450 x 720) with sound,
 /// mouse and touch, and a real-time clock. `fontFile` empty: the system
