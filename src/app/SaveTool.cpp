@@ -70,6 +70,10 @@ int writeSave(const std::string& dataDir, const std::string& file) {
             store->saveInt(it.key(), v.get<int32_t>());
     }
     store->commit();
+    if (!store->canSave()) {
+        std::cerr << file << ": the save store cannot be written now; nothing was written\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Random.h"
 #include "platform/ads/StandInAdNetwork.h"
 #include "platform/store/SqliteStore.h"
+#include "services/MyUtility.h"
 #include "state/GameManager.h"
 #include "state/ManagerSceneAutoLoader.h"
 
@@ -19,6 +20,9 @@ Session::Session(const Options& options, IRenderer* renderer, IAudio* audio, IEv
     std::string dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     store_ = openStore(dir);
     GameManager::setStore(store_);
+    GameManager::showSaveNotice = [](const std::string& text) {
+        if (MyUtility* utility = MyUtility::Instance()) utility->ShowMessageDialog(text);
+    };
     engine_ = std::make_unique<Engine>(renderer, audio, events);
 }
 

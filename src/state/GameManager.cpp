@@ -112,6 +112,28 @@ bool GameManager::CheckHaveItem(ITEM_NO itemNo) {
     return std::find(items.begin(), items.end(), static_cast<int>(itemNo)) != items.end();
 }
 
+// A save that did not reach the store is tried again this often even when the
+// player changes nothing, so progress lands soon after space or permission returns.
+constexpr int kRetryFrames = 300;
+
+void GameManager::Update() {
+    KeyValueStore& s = store();
+    if (!s.canSave()) {
+        // Also catches a record whose commit failed around a nested save.
+        if (!unsaved_) retryIn_ = kRetryFrames;
+        unsaved_ = true;
+        if (!noticeShown_) {
+            noticeShown_ = true;
+            log::error("GameManager: progress cannot be saved now; the player is told once");
+            if (showSaveNotice) showSaveNotice(kCannotSaveText);
+        }
+    }
+    if (!unsaved_) return;
+    if (--retryIn_ > 0) return;
+    SaveGameData();
+    if (!unsaved_) log::debug("GameManager: the progress that could not be saved is saved now");
+}
+
 void GameManager::SaveGameData() {
     KeyValueStore& s = store();
     // One transaction: a process killed mid-save leaves the old record or
@@ -126,6 +148,8 @@ void GameManager::SaveGameData() {
     const std::vector<int>* held = itemsToSave ? itemsToSave() : nullptr;
     s.saveIntList(kItems, held ? *held : items);
     s.commit();
+    unsaved_ = !s.canSave();
+    if (unsaved_) retryIn_ = kRetryFrames;
 }
 
 void GameManager::LoadGameData() {

@@ -65,8 +65,24 @@ public:
     static void setStore(std::shared_ptr<KeyValueStore> store);
     static KeyValueStore& store();
 
+    /// What the player is told, once, when progress cannot be saved.
+    static constexpr const char* kCannotSaveText =
+        "進行状況を保存できません\n保存できるようになり次第\n自動で保存します";
+    /// Shows kCannotSaveText in the game; set by the application (the
+    /// message dialog of the device services). Without it only the log says so.
+    static inline std::function<void(const std::string&)> showSaveNotice;
+
+    /// Tells the player once when the store cannot save, and saves again
+    /// now and then while a save has not reached the store.
+    void Update() override;
+
 protected:
     void Init() override;
+
+private:
+    bool noticeShown_ = false;
+    bool unsaved_ = false;  // the last save did not reach lasting storage
+    int retryIn_ = 0;       // frames until the next try
 };
 
 }  // namespace kel

@@ -15,6 +15,7 @@
 #include "platform/store/SqliteStore.h"
 #include "engine/null/MemoryStore.h"
 #include "platform/store/RawSql.h"
+#include "support/Unwritable.h"
 
 namespace kel {
 namespace {
@@ -373,6 +374,83 @@ TEST_F(FileStore, ATransactionThatCannotStartKeepsNoneOfItsWrites) {
     blocker.reset();
     auto check = openSqliteStore(dir.str());
     EXPECT_EQ(check->all(), (Entries{{"FIRST_FLG", 1}, {"LAUNCH_COUNT", 9}, {"NOW_AREANO", 1}}));
+}
+
+// A store that reads but cannot be written is no broken store: what it holds
+// is loaded, the file stays exactly where and as it was while writes fail,
+// and the first write after the cause goes away lands.
+class UnwritableStore : public ::testing::TestWithParam<test::Unwritable> {};
+
+TEST_P(UnwritableStore, LoadsKeepsTheFileAndSavesOnceWritableAgain) {
+    test::UnwritableFolder folder(GetParam());
+    if (!folder.skipReason.empty()) GTEST_SKIP() << folder.skipReason;
+    {
+        auto store = openSqliteStore(folder.data().string());
+        store->begin();
+        store->saveInt("NOW_AREANO", 6);
+        store->saveIntList("ITEMS", {3, 5});
+        store->commit();
+        ASSERT_TRUE(store->canSave());
+    }
+    ASSERT_TRUE(folder.lock()) << "could not make " << test::nameOf(GetParam());
+    const std::string before = readFile(folder.db());
+    const auto inode = fs::status(folder.db()).permissions();
+    log::clear();
+
+    auto store = openSqliteStore(folder.data().string());
+    EXPECT_EQ(store->loadInt("NOW_AREANO"), 6);
+    EXPECT_EQ(store->loadIntList("ITEMS"), (std::vector<int32_t>{3, 5}));
+    EXPECT_FALSE(logged("moved aside"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        store->begin();
+        store->saveInt("NOW_AREANO", 7 + attempt);
+        store->saveIntList("ITEMS", {3});
+        store->commit();
+        store->saveInt("LAUNCH_COUNT", 1);  // a lone write fails alike
+        EXPECT_FALSE(store->canSave());
+    }
+    // What it holds is still what the file holds: nothing half-written is read back.
+    EXPECT_EQ(store->loadInt("NOW_AREANO"), 6);
+    EXPECT_EQ(readFile(folder.db()), before) << "the file must not change while it cannot be written";
+    EXPECT_EQ(fs::status(folder.db()).permissions(), inode);
+    EXPECT_TRUE(brokenFiles(folder.data()).empty());
+    int errors = 0;
+    for (const auto& l : log::lines()) errors += l.find("saving is tried again") != std::string::npos;
+    EXPECT_LE(errors, 2) << "one line says it, not one per write";
+
+    folder.unlock();
+    store->begin();
+    store->saveInt("NOW_AREANO", 12);
+    store->commit();
+    EXPECT_TRUE(store->canSave());
+    EXPECT_TRUE(logged("saving works again"));
+    store.reset();
+    auto again = openSqliteStore(folder.data().string());
+    EXPECT_EQ(again->loadInt("NOW_AREANO"), 12);
+    EXPECT_EQ(again->loadIntList("ITEMS"), (std::vector<int32_t>{3, 5}));
+    EXPECT_TRUE(again->canSave());
+    EXPECT_TRUE(brokenFiles(folder.data()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, UnwritableStore,
+                         ::testing::Values(test::Unwritable::File, test::Unwritable::Folder,
+                                           test::Unwritable::FullDisk),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case test::Unwritable::File:
+                                     return std::string("ReadOnlyFile");
+                                 case test::Unwritable::Folder:
+                                     return std::string("ReadOnlyFolder");
+                                 default:
+                                     return std::string("FullDisk");
+                             }
+                         });
+
+TEST_F(FileStore, AFolderThatCannotHoldAStoreSaysItCannotSave) {
+    writeFile(dir.path / "plain-file", "x");
+    auto store = openSqliteStore((dir.path / "plain-file" / "data").string());
+    EXPECT_FALSE(store->canSave());
+    EXPECT_TRUE(openSqliteStore(dir.str())->canSave());
 }
 
 }  // namespace

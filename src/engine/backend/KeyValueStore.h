@@ -30,6 +30,11 @@ public:
     // writes).
     virtual void begin() = 0;
     virtual void commit() = 0;
+    // False while writes cannot reach lasting storage: a file or folder that can be
+    // read but not written, a full disk, a store kept in memory only. What was
+    // stored before stays intact, and every later write tries again, so saving
+    // resumes by itself once the cause goes away.
+    virtual bool canSave() { return true; }
     // Every key and its value, for the --dump-save command: name -> int or list.
     virtual std::vector<std::pair<std::string, std::variant<int32_t, std::vector<int32_t>>>> all() = 0;
 };

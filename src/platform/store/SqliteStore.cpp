@@ -6,8 +6,16 @@
 // but never tears the file. A file that cannot be read is never patched up or
 // deleted: it is renamed aside for a human to look at and the game starts
 // afresh, because a crash at start-up would cost the player more than a reset.
+//
+// A file that reads well but cannot be written (a read-only file or folder, a
+// full disk) is no broken file: it is opened read-only, so the player can go
+// on from it, and every write first tries to open it for writing again. The
+// journal mode is only ever switched on a connection that can write, so
+// nothing about reading needs a byte of free space.
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -138,12 +146,89 @@ bool isPassing(int rc) {
            primary == SQLITE_INTERRUPT;
 }
 
+// Failures that show the bytes of the file are not a database of ours. Any
+// other failure (no permission, no space, an I/O error) says nothing about
+// the file, which must then stay where it is.
+bool isContent(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+// How a connection is opened, tried in this order until one can read.
+enum class Access {
+    ReadWrite,
+    ReadOnly,
+    // Read-only without the shared-memory index: a log-mode file in a folder
+    // that cannot take a new "-shm" file (read-only, or full) is still read.
+    Immutable,
+};
+
+std::string uriOf(const std::string& path) {
+    std::string uri = "file:";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+struct Connection {
+    sqlite3* db = nullptr;
+    bool readOnly = false;
+    int rc = SQLITE_OK;
+    bool content = false;  // the file itself is not a store of ours: it may be moved aside
+    std::string reason;
+};
+
+Connection connect(const std::string& path, Access access);
+
 class SqliteStore;
 
 struct OpenAttempt {
     std::unique_ptr<SqliteStore> store;
     bool passing = false;  // the failure may go away by itself: leave the file where it is
+    bool content = false;  // the file is not a store of ours
     std::string reason;
+};
+
+// The statements every call uses, prepared once per connection.
+struct Statements {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* list = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+
+    int prepare(sqlite3* db) {
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&select, "SELECT kind, value FROM kv WHERE key = ?1"},
+            {&upsert, "INSERT OR REPLACE INTO kv(key, kind, value) VALUES(?1, ?2, ?3)"},
+            {&erase, "DELETE FROM kv WHERE key = ?1"},
+            {&list, "SELECT key, kind, value FROM kv ORDER BY key"},
+            {&begin, "BEGIN IMMEDIATE"},
+            {&commit, "COMMIT"},
+            {&rollback, "ROLLBACK"},
+        };
+        for (const auto& [slot, sql] : statements) {
+            const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
+            if (rc != SQLITE_OK) return rc;
+        }
+        return SQLITE_OK;
+    }
+    void finalize() {
+        for (sqlite3_stmt** statement : {&select, &upsert, &erase, &list, &begin, &commit, &rollback}) {
+            sqlite3_finalize(*statement);
+            *statement = nullptr;
+        }
+    }
 };
 
 class SqliteStore final : public KeyValueStore {
@@ -153,10 +238,11 @@ public:
     ~SqliteStore() override {
         if (depth_ > 0)
             log::error("save store: closed inside begin() without commit(); those writes are dropped");
-        for (sqlite3_stmt* statement : {select_, upsert_, erase_, list_, begin_, commit_, rollback_})
-            sqlite3_finalize(statement);
+        st_.finalize();
         sqlite3_close_v2(db_);
     }
+
+    bool canSave() override { return !readOnly_ && !blocked_; }
 
     bool exists(const std::string& key) override {
         StatementUse use(select_);
@@ -216,6 +302,11 @@ public:
     void begin() override {
         if (depth_++ > 0) return;
         txFailed_ = false;
+        if (!reopenWritable()) {
+            trouble("starting a transaction failed: " + path_ + " cannot be written now");
+            txFailed_ = true;
+            return;
+        }
         StatementUse use(begin_);
         const int rc = sqlite3_step(begin_);
         if (rc != SQLITE_DONE) {
@@ -233,7 +324,7 @@ public:
         }
         if (--depth_ > 0) return;
         if (txFailed_) {
-            log::error("save store: a write of this transaction failed; none of its writes were kept");
+            trouble("a write of this transaction failed; none of its writes were kept");
             rollbackIfOpen();
             return;
         }
@@ -242,7 +333,9 @@ public:
         if (rc != SQLITE_DONE) {
             logFailure("committing", rc);
             rollbackIfOpen();
+            return;
         }
+        saved();
     }
 
     std::vector<std::pair<std::string, Value>> all() override {
@@ -260,23 +353,56 @@ public:
     }
 
 private:
-    explicit SqliteStore(sqlite3* db) : db_(db) {}
+    SqliteStore(sqlite3* db, std::string path, bool readOnly)
+        : db_(db), path_(std::move(path)), readOnly_(readOnly) {}
 
-    int prepareAll() {
-        const std::pair<sqlite3_stmt**, const char*> statements[] = {
-            {&select_, "SELECT kind, value FROM kv WHERE key = ?1"},
-            {&upsert_, "INSERT OR REPLACE INTO kv(key, kind, value) VALUES(?1, ?2, ?3)"},
-            {&erase_, "DELETE FROM kv WHERE key = ?1"},
-            {&list_, "SELECT key, kind, value FROM kv ORDER BY key"},
-            {&begin_, "BEGIN IMMEDIATE"},
-            {&commit_, "COMMIT"},
-            {&rollback_, "ROLLBACK"},
-        };
-        for (const auto& [slot, sql] : statements) {
-            const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
-            if (rc != SQLITE_OK) return rc;
+    int prepareAll() { return st_.prepare(db_); }
+
+    // A read-only connection is swapped for a writing one as soon as the file
+    // and its folder take writes again. False while they do not. The reading
+    // connection is closed first: SQLite hands a file still open in this
+    // process back to a new connection as it is, read-only descriptor and all.
+    bool reopenWritable() {
+        if (!readOnly_) return true;
+        st_.finalize();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        for (Access access : {Access::ReadWrite, Access::ReadOnly, Access::Immutable}) {
+            Connection next = connect(path_, access);
+            if (next.db == nullptr) continue;
+            if (st_.prepare(next.db) != SQLITE_OK) {
+                st_.finalize();
+                sqlite3_close_v2(next.db);
+                continue;
+            }
+            db_ = next.db;
+            readOnly_ = next.readOnly;
+            if (!readOnly_) log::error("save store: " + path_ + " can be written again");
+            return !readOnly_;
         }
-        return SQLITE_OK;
+        // Not even readable now: every call fails softly (SQLite refuses null
+        // statements) and the next write tries again.
+        log::error("save store: " + path_ + " cannot be opened now; trying again with the next change");
+        return false;
+    }
+
+    // One error line when saving stops working, quieter lines while it stays
+    // so: a game that saves at every step must not flood the terminal.
+    void trouble(const std::string& line) {
+        blocked_ = true;
+        if (troubleSaid_) {
+            log::debug("save store: " + line);
+            return;
+        }
+        troubleSaid_ = true;
+        log::error("save store: " + line + "; saving is tried again with each change");
+    }
+
+    void saved() {
+        if (!blocked_) return;
+        blocked_ = false;
+        troubleSaid_ = false;
+        log::error("save store: saving works again");
     }
 
     static void bindKey(sqlite3_stmt* statement, const std::string& key) {
@@ -332,14 +458,22 @@ private:
     // lost, so later writes of it must not slip through on their own.
     bool writable(const std::string& what) {
         if (depth_ > 0 && txFailed_) {
-            log::error("save store: " + what + " skipped: this transaction has already failed");
+            (blocked_ ? log::debug
+                      : log::error)("save store: " + what + " skipped: this transaction has already failed");
+            return false;
+        }
+        if (depth_ == 0 && !reopenWritable()) {
+            trouble(what + " failed: " + path_ + " cannot be written now");
             return false;
         }
         return true;
     }
 
     void finishWrite(const std::string& what, int rc) {
-        if (rc == SQLITE_DONE) return;
+        if (rc == SQLITE_DONE) {
+            if (depth_ == 0) saved();
+            return;
+        }
         logFailure(what, rc);
         if (depth_ > 0) txFailed_ = true;
     }
@@ -351,53 +485,90 @@ private:
         if (rc != SQLITE_DONE) logFailure("rolling back", rc);
     }
 
+    // Reads failing are news every time; a write failing means the store
+    // cannot be written, said once until it works again.
     void logFailure(const std::string& what, int rc) {
-        log::error("save store: " + what + " failed: " + sqliteError(db_, rc));
+        const std::string line = what + " failed: " + sqliteError(db_, rc);
+        const bool reading = what.rfind("reading", 0) == 0 || what == "listing the keys";
+        if (reading)
+            log::error("save store: " + line);
+        else
+            trouble(line);
     }
 
     sqlite3* db_;
-    sqlite3_stmt* select_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* erase_ = nullptr;
-    sqlite3_stmt* list_ = nullptr;
-    sqlite3_stmt* begin_ = nullptr;
-    sqlite3_stmt* commit_ = nullptr;
-    sqlite3_stmt* rollback_ = nullptr;
+    std::string path_;
+    bool readOnly_ = false;     // opened for reading only: each write tries to open for writing first
+    bool blocked_ = false;      // the last write did not reach the file
+    bool troubleSaid_ = false;  // the error line about it was written
+    Statements st_;
+    sqlite3_stmt*& select_ = st_.select;
+    sqlite3_stmt*& upsert_ = st_.upsert;
+    sqlite3_stmt*& erase_ = st_.erase;
+    sqlite3_stmt*& list_ = st_.list;
+    sqlite3_stmt*& begin_ = st_.begin;
+    sqlite3_stmt*& commit_ = st_.commit;
+    sqlite3_stmt*& rollback_ = st_.rollback;
     int depth_ = 0;
     bool txFailed_ = false;
     std::vector<unsigned char> scratch_;  // reused so a save does not allocate per list
 };
 
-OpenAttempt SqliteStore::open(const std::string& path) {
-    OpenAttempt attempt;
-    sqlite3* db = nullptr;
+// SQLite makes the log and index files with the permissions of the store file.
+// Made while the file was read-only, they stay read-only after the file is
+// writable again, and the store with them; they are given the file's own.
+void matchCompanions(const std::string& path) {
+    if (::access(path.c_str(), W_OK) != 0) return;
+    std::error_code error;
+    const auto mode = std::filesystem::status(path, error).permissions();
+    if (error) return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = path + suffix;
+        if (::access(companion.c_str(), F_OK) != 0 || ::access(companion.c_str(), W_OK) == 0) continue;
+        std::filesystem::permissions(companion, mode, error);
+        if (error)
+            log::error("save store: " + companion +
+                       " is read-only and cannot be changed: " + error.message());
+    }
+}
+
+Connection connect(const std::string& path, Access access) {
+    Connection c;
+    if (access == Access::ReadWrite) matchCompanions(path);
     const auto fail = [&](int rc, std::string reason) {
-        attempt.passing = rc != SQLITE_OK && isPassing(rc);
-        attempt.reason = rc != SQLITE_OK ? reason + ": " + sqliteError(db, rc) : std::move(reason);
-        sqlite3_close_v2(db);
-        db = nullptr;
-        return std::move(attempt);
+        c.rc = rc;
+        c.content = rc == SQLITE_OK || isContent(rc);
+        c.reason = rc != SQLITE_OK ? reason + ": " + sqliteError(c.db, rc) : std::move(reason);
+        sqlite3_close_v2(c.db);
+        c.db = nullptr;
+        return std::move(c);
     };
 
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    if (access == Access::ReadWrite)
+        rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    else if (access == Access::ReadOnly)
+        rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READONLY, nullptr);
+    else
+        rc = sqlite3_open_v2(uriOf(path).c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(c.db, 1);
+    sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
     // Closing a connection normally folds the log into the file and deletes it.
     // Until the file has passed its checks it may still be moved aside, and it
     // must go exactly as it was found, log included.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // The header and the table list are where a file that is not a database, or
     // was cut short, first shows itself.
     int64_t applicationId = 0;
     int64_t schemaVersion = 0;
     int64_t tables = 0;
-    if ((rc = queryFirst(db, "PRAGMA application_id", &applicationId, nullptr)) != SQLITE_OK)
+    if ((rc = queryFirst(c.db, "PRAGMA application_id", &applicationId, nullptr)) != SQLITE_OK)
         return fail(rc, "cannot read the header");
-    if ((rc = queryFirst(db, "PRAGMA user_version", &schemaVersion, nullptr)) != SQLITE_OK)
+    if ((rc = queryFirst(c.db, "PRAGMA user_version", &schemaVersion, nullptr)) != SQLITE_OK)
         return fail(rc, "cannot read the header");
-    if ((rc = queryFirst(db, "SELECT count(*) FROM sqlite_master", &tables, nullptr)) != SQLITE_OK)
+    if ((rc = queryFirst(c.db, "SELECT count(*) FROM sqlite_master", &tables, nullptr)) != SQLITE_OK)
         return fail(rc, "cannot read the schema");
     const bool blank = tables == 0 && applicationId == 0 && schemaVersion == 0;
     if (!blank) {
@@ -406,40 +577,82 @@ OpenAttempt SqliteStore::open(const std::string& path) {
         if (schemaVersion != kSchemaVersion)
             return fail(SQLITE_OK, "wrong schema: unknown version " + std::to_string(schemaVersion));
         std::string verdict;
-        if ((rc = queryFirst(db, "PRAGMA quick_check", nullptr, &verdict)) != SQLITE_OK)
+        if ((rc = queryFirst(c.db, "PRAGMA quick_check", nullptr, &verdict)) != SQLITE_OK)
             return fail(rc, "cannot check the file");
         if (verdict != "ok") return fail(SQLITE_OK, "damaged: " + verdict);
         std::string columns;
-        if ((rc = queryColumns(db, &columns)) != SQLITE_OK) return fail(rc, "cannot read the schema");
+        if ((rc = queryColumns(c.db, &columns)) != SQLITE_OK) return fail(rc, "cannot read the schema");
         if (columns != "key,kind,value")
             return fail(SQLITE_OK, "wrong schema: table kv has columns (" + columns + ")");
     }
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_OK, "the file cannot be written");
+    c.readOnly = access != Access::ReadWrite || sqlite3_db_readonly(c.db, "main") == 1;
+    if (c.readOnly) {
+        // An empty file that cannot be written holds nothing to go on from and
+        // cannot become a store: the caller keeps progress in memory.
+        if (blank) return fail(SQLITE_READONLY, "cannot create the store");
+        sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return c;
+    }
 
     std::string journal;
-    if ((rc = queryFirst(db, "PRAGMA journal_mode=WAL", nullptr, &journal)) != SQLITE_OK)
-        return fail(rc, "cannot switch to write-ahead logging");
+    if ((rc = queryFirst(c.db, "PRAGMA journal_mode=WAL", nullptr, &journal)) != SQLITE_OK) {
+        // A full disk refuses the switch; the file reads and writes in its
+        // present mode, and the next opening tries again.
+        log::error("save store: cannot switch to write-ahead logging: " + sqliteError(c.db, rc));
+        journal.clear();
+        queryFirst(c.db, "PRAGMA journal_mode", nullptr, &journal);
+    }
     // Without the log (some file systems refuse it) only FULL keeps a power cut
     // from tearing the file; NORMAL is safe only together with the log.
     const bool logged = journal == "wal";
     if (!logged)
         log::error("save store: write-ahead log unavailable (journal mode " + journal + "), syncing fully");
-    if ((rc = sqlite3_exec(db, logged ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
+    if ((rc = sqlite3_exec(c.db, logged ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
                            nullptr, nullptr)) != SQLITE_OK)
         return fail(rc, "cannot set the sync level");
-    if (blank && (rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (blank && (rc = sqlite3_exec(c.db, kCreateSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The header reads as blank, so this file holds nothing to lose either way.
         return fail(rc, "cannot create the schema");
     }
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return c;
+}
 
-    std::unique_ptr<SqliteStore> store(new SqliteStore(db));
-    if ((rc = store->prepareAll()) != SQLITE_OK) {
+OpenAttempt SqliteStore::open(const std::string& path) {
+    OpenAttempt attempt;
+    Connection c;
+    for (Access access : {Access::ReadWrite, Access::ReadOnly, Access::Immutable}) {
+        Connection next = connect(path, access);
+        if (next.db != nullptr) {
+            c = std::move(next);
+            break;
+        }
+        // The first verdict on the bytes is the one that counts: a file found
+        // foreign or damaged reads no better read-only.
+        if (access == Access::ReadWrite) c = std::move(next);
+        if (c.content) break;
+    }
+    if (c.db == nullptr) {
+        attempt.passing = c.rc != SQLITE_OK && isPassing(c.rc);
+        attempt.content = c.content;
+        attempt.reason = c.reason;
+        return attempt;
+    }
+
+    std::unique_ptr<SqliteStore> store(new SqliteStore(c.db, path, c.readOnly));
+    if (const int rc = store->prepareAll(); rc != SQLITE_OK) {
         attempt.passing = isPassing(rc);
-        attempt.reason = "wrong schema: " + sqliteError(db, rc);
+        attempt.content = !attempt.passing;
+        attempt.reason = "wrong schema: " + sqliteError(c.db, rc);
         return attempt;  // the store's destructor closes the connection
     }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    log::debug("save store: opened " + path);
+    if (c.readOnly)
+        log::error("save store: " + path +
+                   " can be read but not written; the progress in it is loaded, and saving is tried again "
+                   "with each change");
+    else
+        log::debug("save store: opened " + path);
     attempt.store = std::move(store);
     return attempt;
 }
@@ -486,9 +699,31 @@ std::optional<std::string> moveAside(const fs::path& file, std::string* why) {
     return target;
 }
 
+// Progress kept for this run only: says so to the game, which tells the player.
+class MemoryOnlyStore final : public KeyValueStore {
+public:
+    bool exists(const std::string& key) override { return inner_->exists(key); }
+    std::optional<int32_t> loadInt(const std::string& key) override { return inner_->loadInt(key); }
+    std::optional<std::vector<int32_t>> loadIntList(const std::string& key) override {
+        return inner_->loadIntList(key);
+    }
+    void saveInt(const std::string& key, int32_t value) override { inner_->saveInt(key, value); }
+    void saveIntList(const std::string& key, const std::vector<int32_t>& value) override {
+        inner_->saveIntList(key, value);
+    }
+    void deleteKey(const std::string& key) override { inner_->deleteKey(key); }
+    void begin() override { inner_->begin(); }
+    void commit() override { inner_->commit(); }
+    bool canSave() override { return false; }
+    std::vector<std::pair<std::string, Value>> all() override { return inner_->all(); }
+
+private:
+    std::unique_ptr<KeyValueStore> inner_ = makeMemoryStore();
+};
+
 std::unique_ptr<KeyValueStore> inMemory(const std::string& why) {
     log::error("save store: " + why + "; progress is kept in memory only for this run");
-    return makeMemoryStore();
+    return std::make_unique<MemoryOnlyStore>();
 }
 
 }  // namespace
@@ -505,6 +740,9 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dataDir) {
     if (first.store) return std::move(first.store);
     if (first.passing) return inMemory(path + " is in use or cannot be read now (" + first.reason + ")");
     if (!present(file)) return inMemory("cannot create " + path + " (" + first.reason + ")");
+    // No permission, no space, an I/O error: the file may be perfectly good.
+    if (!first.content)
+        return inMemory(path + " cannot be opened now (" + first.reason + "); it is left as it is");
 
     std::string why;
     const auto aside = moveAside(file, &why);

@@ -10,11 +10,14 @@ namespace kel {
 
 /// Opens (creating if needed) the store file "save.db" in dataDir (creating the folder).
 ///
-/// Never returns null: a file that cannot be opened or read (truncated, not a
-/// database, wrong schema) is renamed aside to "save.db.broken-YYYYMMDD-HHMMSS"
-/// (kept, never deleted), an error log line says so, and a fresh store is made;
-/// if even that fails, an in-memory store is returned with an error line (the
-/// game still runs).
+/// Never returns null: a file whose bytes are no store of ours (truncated, not
+/// a database, wrong schema) is renamed aside to "save.db.broken-YYYYMMDD-HHMMSS"
+/// (kept, never deleted), an error log line says so, and a fresh store is made.
+/// A file that reads but cannot be written (read-only file or folder, full
+/// disk) is opened read-only: canSave() answers false, and each write first
+/// tries to open it for writing again. A file that cannot be opened now for
+/// any other reason is left alone and, like a folder where no store can be
+/// made, gives an in-memory store whose canSave() is false (the game still runs).
 std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dataDir);
 
 }  // namespace kel
