@@ -36,11 +36,18 @@ class IHttpClient {
 public:
     virtual ~IHttpClient() = default;
     /// Starts a GET of `url` that fails after `timeoutSeconds` whole seconds.
-    virtual std::shared_ptr<HttpRequest> get(const std::string& url, int timeoutSeconds, std::size_t maxBody) = 0;
+    virtual std::shared_ptr<HttpRequest> get(const std::string& url, int timeoutSeconds,
+                                             std::size_t maxBody) = 0;
     /// Advances every transfer without waiting; called once a frame.
     virtual void poll() = 0;
     /// True while any request is in flight.
     virtual bool busy() const = 0;
 };
+
+/// The HTTP client of this run. Until the application installs one (and in
+/// tests that install none) every GET fails at once as a network error.
+IHttpClient& httpClient();
+/// Installs `client` (not owned; it must outlive every use). Null restores the null one.
+void setHttpClient(IHttpClient* client);
 
 }  // namespace kel
