@@ -215,6 +215,45 @@ TEST_F(AndroidDeviceTest, TheLocalReferenceMeasureSeesGrowth) {
     EXPECT_NE(out.find("exceeds capacity"), std::string::npos) << out;
 }
 
+// Every operation, on its good and its failing paths, called 40 times inside
+// one frame of the caller's: a reference left behind per call would pass the
+// frame's capacity, and -Xcheck:jni would warn (TearDown looks).
+TEST_F(AndroidDeviceTest, NoOperationLeavesAReferenceBehindOnAnyPath) {
+    stage<void>("setInstalled", "(Ljava/lang/String;)V", std::string("com.example.other\n<null>"));
+    stage<void>("installReview", "(Z)V", jboolean(JNI_TRUE));
+    char dir[] = "/tmp/kel-android-refs-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string image = std::string(dir) + "/image.png";
+    std::ofstream(image) << "png";
+    auto& d = *device_;
+    auto everything = [&] {
+        d.isInstalled("com.example.other");
+        d.isInstalled("missing");
+        d.showNativeDialog("message");
+        d.openUrl("https://apps.kelvarro.test/privacy");
+        d.openUrl("http://refused.test/");
+        d.share("text", "https://apps.kelvarro.test/", image);
+        d.share("text", "", "");
+        d.systemLanguage();
+        d.networkReachable();
+        d.requestReviewFlow();
+        d.reviewRequest();
+        d.launchReviewFlow();
+        d.reviewLaunch();
+    };
+    JNIEnv* e = env();
+    ASSERT_EQ(e->PushLocalFrame(0), 0);
+    for (int i = 0; i < 40; ++i) everything();
+    stage<void>("setPackagesThrow", "(Z)V", jboolean(JNI_TRUE));
+    stage<void>("setConnected", "(Z)V", jboolean(JNI_FALSE));
+    for (int i = 0; i < 40; ++i) everything();
+    stage<void>("noActivity", "()V");
+    for (int i = 0; i < 40; ++i) everything();
+    e->PopLocalFrame(nullptr);
+    std::remove(image.c_str());
+    rmdir(dir);
+}
+
 TEST_F(AndroidDeviceTest, CheckInstalledTurnsARuntimeFailureIntoFalseAndALogLine) {
     stage<void>("setInstalled", "(Ljava/lang/String;)V", std::string("com.example.other"));
     stage<void>("setPackagesThrow", "(Z)V", jboolean(JNI_TRUE));
