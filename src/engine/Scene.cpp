@@ -267,7 +267,23 @@ void World::forEachLiveComponent(const std::function<bool(Component*)>& fn) {
     }
 }
 
+// Whether any component of this tree, active in the hierarchy, still waits
+// for its Start. Most frames start nothing; a plain walk that takes no
+// snapshot answers that far cheaper than the full pass.
+bool World::awaitsStart(const GameObject* o) {
+    if (!o->activeSelf() || o->destroyPending()) return false;
+    for (auto& c : o->components())
+        if (!c->started_ && c->enabled && c->awoken_) return true;
+    for (auto& ch : o->children())
+        if (awaitsStart(ch.get())) return true;
+    return false;
+}
+
 void World::runStarts() {
+    bool any = false;
+    for (Scene* sc : scenes())
+        for (auto& r : sc->roots_) any = any || awaitsStart(r.get());
+    if (!any) return;
     forEachLiveComponent([](Component* c) {
         if (c->started_ || !c->enabled || !c->awoken_) return false;
         c->started_ = true;

@@ -103,6 +103,7 @@ public:
 private:
     friend class GameObject;
     void collect(GameObject* obj, std::vector<GameObject*>& out) const;
+    static bool awaitsStart(const GameObject* obj);
     /// Calls fn on each component of each live active object; fn says whether it ran anything.
     void forEachLiveComponent(const std::function<bool(Component*)>& fn);
     void destroyNow(std::unique_ptr<GameObject> obj, bool runHooks);

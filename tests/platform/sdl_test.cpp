@@ -14,6 +14,7 @@
 #include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "platform/sdl/PngWrite.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -310,6 +311,56 @@ TEST_F(SdlPlatformTest, HeadlessPlatformRebuildsAtAnySize) {
             for (int x = 0; x < f.w; ++x) ink += f.isInk(x, y);
         EXPECT_GT(ink, 100) << "no text after a rebuild";
     }
+}
+
+}  // namespace
+}  // namespace kel
+
+namespace kel {
+namespace {
+
+// The fast PNG writer, read back by the picture library: every byte of every
+// channel survives, at odd widths and with padded rows.
+TEST(PngWrite, EveryPixelReadsBackExactly) {
+    struct Case {
+        const char* what;
+        int w, h, stride;
+        bool bgra;
+    };
+    const Case cases[] = {
+        {"one pixel", 1, 1, 4, false},
+        {"odd width, padded rows", 37, 5, 37 * 4 + 12, false},
+        {"blue first", 16, 9, 64, true},
+        {"screen sized", 720, 1152, 720 * 4, false},
+    };
+    const fs::path file = fs::temp_directory_path() / ("kel_png_" + std::to_string(::getpid()) + ".png");
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels(size_t(c.stride) * c.h);
+        uint32_t seed = 12345;
+        for (auto& b : pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);  // alpha varies too
+        std::string bytes = png::encodeRgba(pixels.data(), c.w, c.h, c.stride, c.bgra);
+        ASSERT_FALSE(bytes.empty()) << c.what;
+        std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        int w = 0, h = 0;
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(readPicturePixels(file.string(), w, h, back)) << c.what;
+        ASSERT_EQ(w, c.w) << c.what;
+        ASSERT_EQ(h, c.h) << c.what;
+        size_t wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                for (int ch = 0; ch < 4; ++ch) {
+                    int from = c.bgra && ch != 3 ? 2 - ch : ch;
+                    wrong +=
+                        back[(size_t(y) * c.w + x) * 4 + ch] != pixels[size_t(y) * c.stride + x * 4 + from];
+                }
+        EXPECT_EQ(wrong, 0u) << c.what;
+    }
+    fs::remove(file);
+    EXPECT_TRUE(png::encodeRgba(nullptr, 4, 4, 16).empty());
+    uint8_t one[4] = {};
+    EXPECT_TRUE(png::encodeRgba(one, 0, 1, 4).empty());
+    EXPECT_TRUE(png::encodeRgba(one, 2, 1, 4).empty());  // rows shorter than the width
 }
 
 }  // namespace

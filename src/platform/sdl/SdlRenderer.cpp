@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "engine/Assets.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
+#include "platform/sdl/PngWrite.h"
 #include "platform/sdl/SdlFont.h"
 
 namespace kel {
@@ -126,11 +128,18 @@ bool SdlRenderer::saveScreenshot(const std::string& file) {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     int w = target_ ? targetW_ : width(), h = target_ ? targetH_ : height();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok =
-        shot &&
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
-        IMG_SavePNG(shot, file.c_str()) == 0;
-    if (!ok) log::error("screenshot failed: " + file + " (" + SDL_GetError() + ")");
+    bool read = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                             shot->pitch) == 0;
+    std::string why = read ? "" : SDL_GetError();
+    bool ok = false;
+    if (read) {
+        std::string bytes = png::encodeRgba(static_cast<const uint8_t*>(shot->pixels), w, h, shot->pitch);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        ok = !bytes.empty() && bool(out);
+        if (!ok) why = bytes.empty() ? "cannot encode" : "cannot write the file";
+    }
+    if (!ok) log::error("screenshot failed: " + file + " (" + why + ")");
     if (shot) SDL_FreeSurface(shot);
     return ok;
 }
