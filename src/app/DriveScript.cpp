@@ -29,12 +29,12 @@ struct Shape {
 const Shape kCommands[] = {
     {"wait", 1, 1},    {"frames", 1, 1},  {"idle", 0, 1},    {"tap", 1, 3},        {"press", 1, 3},
     {"release", 1, 3}, {"restart", 0, 0}, {"kill", 0, 0},    {"screenshot", 1, 1}, {"dump", 0, 1},
-    {"ads", 2, 2},     {"echo", 0, -1},   {"expect", 1, -1}, {"resize", 2, 2},
+    {"ads", 2, 2},     {"echo", 0, -1},   {"expect", 1, -1}, {"resize", 2, 2},     {"dialog", 1, 1},
 };
-const std::set<std::string> kExpects = {"scene",        "area",       "switch",  "items",         "selected",
-                                        "message",      "no-message", "visible", "hidden",        "absent",
-                                        "interactable", "greyed",     "sound",   "log",           "dialog",
-                                        "no-dialog",    "url",        "share",   "interstitials", "counter"};
+const std::set<std::string> kExpects = {
+    "scene",   "area",      "switch", "items",        "selected",      "message", "no-message",
+    "visible", "hidden",    "absent", "interactable", "greyed",        "sound",   "log",
+    "dialog",  "no-dialog", "url",    "share",        "interstitials", "counter", "no-url"};
 
 bool isNumber(const std::string& s, double* out = nullptr) {
     if (s.empty()) return false;
@@ -521,6 +521,10 @@ private:
             adSwitch(w[1], w[2] == "on");
             return 0;
         }
+        if (cmd == "dialog") {
+            if (!probe::showDialog(w[1])) return err = "no device service to show a dialog", 2;
+            return 0;
+        }
         if (cmd == "echo") {
             std::string text;
             for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
@@ -676,6 +680,11 @@ private:
                        ? 0
                        : fail(err, "dialog " + quoted(arg(2)),
                               got->empty() ? "no dialog" : "dialog " + quoted(*got));
+        }
+        if (kind == "no-url") {
+            auto got = probe::lastUrl();
+            if (!got) return notRunning("device service");
+            return got->empty() ? 0 : fail(err, "no url", quoted(*got));
         }
         if (kind == "url") {
             auto got = probe::lastUrl();

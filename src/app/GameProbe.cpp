@@ -82,6 +82,13 @@ std::optional<std::string> lastShare() {
     return std::nullopt;
 }
 
+bool showDialog(const std::string& text) {
+    auto* u = world().findObjectOfType<MyUtility>();
+    if (!u) return false;
+    u->ShowMessageDialog(text);
+    return true;
+}
+
 std::optional<int> interstitials() {
     if (auto* a = world().findObjectOfType<AdManager>()) return a->interstitialsShown;
     return std::nullopt;
@@ -139,6 +146,13 @@ Json dump() {
     if (auto s = selectedItem()) d["selection"] = *s;
     if (auto m = message()) d["message"] = *m;
     if (auto t = dialogText()) d["dialog"] = *t;
+    if (auto u = lastUrl()) d["url"] = *u;
+    if (auto* u = world().findObjectOfType<MyUtility>()) {
+        d["share"]["text"] = u->lastShareText();
+        d["share"]["picture"] = u->lastSharePicture();
+        d["share"]["waiting"] = u->sharing();
+        d["share"]["notice"] = u->shareNoticeText();
+    }
     if (auto* g = gsm()) {
         d["counts"]["_gameLock"] = g->_gameLock;
         d["counts"]["_eventLock"] = g->_eventLock;

@@ -23,6 +23,8 @@ std::optional<std::string> dialogText();
 std::optional<std::string> lastUrl();
 std::optional<std::string> lastShare();
 std::optional<int> interstitials();
+/// Shows a message dialog as the game's own callers do; false when the service is not running.
+bool showDialog(const std::string& text);
 /// The game is busy by its own counts: scene locks, event queue, inventory locks, a message.
 bool gameBusy(std::string* why = nullptr);
 /// Inventory slot K's object; an escape object by OBJ_ID name; the shown dialog's OK button.

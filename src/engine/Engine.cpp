@@ -121,7 +121,7 @@ void Engine::handleEvents() {
                 quit_ = true;
                 break;
             case AppEvent::Back:
-                if (quitOnBack_) quit_ = true;
+                if (quitOnBack_ && backHolds_ == 0) quit_ = true;
                 break;
             case AppEvent::Background:
                 if (!background_) {
@@ -169,6 +169,13 @@ void Engine::step() {
     // sets itself up from the progress never shows its template look first.
     world_->runStarts();
     input_.endFrame();
+    if (!captures_.empty()) {
+        std::vector<std::string> files;
+        files.swap(captures_);
+        bool drawn = renderer_ && render(true);
+        for (const std::string& f : files)
+            if (!drawn || !renderer_->saveScreenshot(f)) log::error("screenshot not written: " + f);
+    }
     ++frame_;
     time_ += kFrameTime;
 }

@@ -96,6 +96,17 @@ public:
 
     /// The back key quits the application when set.
     void setQuitOnBack(bool on) { quitOnBack_ = on; }
+    /// While held (a count), the back key does nothing at all: a modal
+    /// window that only its own button closes takes it.
+    void holdBackKey() { ++backHolds_; }
+    void releaseBackKey() {
+        if (backHolds_ > 0) --backHolds_;
+    }
+    bool backKeyHeld() const { return backHolds_ > 0; }
+
+    /// Draws the frame being built once its work is done and writes it as a
+    /// PNG to the full path `file` (a failure is logged; the file is then missing).
+    void captureAtEndOfFrame(const std::string& file) { captures_.push_back(file); }
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
     bool inBackground() const { return background_; }
@@ -133,6 +144,8 @@ private:
     std::string lastActiveName_;
     int targetFps_ = 60;
     bool quitOnBack_ = false;
+    int backHolds_ = 0;
+    std::vector<std::string> captures_;
     bool quit_ = false;
     bool background_ = false;
     uint64_t lastSignature_ = 0;

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "engine/Builtins.h"
+#include "engine/Engine.h"
 #include "engine/backend/Device.h"
+#include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "services/AdManager.h"
@@ -37,6 +39,23 @@ void MessageDialog::closeMessageDialog() {
     if (World* w = World::current()) w->destroy(gameObject());
 }
 
+void MessageDialog::Awake() {
+    if (Engine* e = Engine::tryGet()) {
+        e->holdBackKey();
+        holdsBack_ = true;
+    }
+}
+
+void MessageDialog::OnDestroy() {
+    if (!holdsBack_) return;
+    holdsBack_ = false;
+    if (Engine* e = Engine::tryGet()) e->releaseBackKey();
+}
+
+void PositiveButtonListner::onClick(int, int) {
+    if (utility_) utility_->JumpReviewPage();
+}
+
 void MyUtility::describe(Fields& f) { f.add("APPID_IOS", APPID_IOS); }
 
 void MyUtility::Init() {
@@ -44,6 +63,10 @@ void MyUtility::Init() {
 }
 
 void MyUtility::ShowMessageDialog(std::string message) {
+    if (device().showNativeDialog(message)) {
+        log::debug("ShowMessageDialog: " + message);
+        return;
+    }
     World* w = World::current();
     GameObject* obj = w ? w->instantiate("Prefabs/MessageDialog", nullptr) : nullptr;
     MessageDialog* dlg = obj ? obj->getComponent<MessageDialog>() : nullptr;
@@ -69,10 +92,100 @@ std::string MyUtility::currentDialogText() const {
     return {};
 }
 
-void MyUtility::ShareWithScreenShot(std::string text) {
-    shareTxt = text;
-    lastShare_ = std::move(text);
+void MyUtility::Update() {
+    if (sharing_) resumeShare();
+    if (review_ != Review::Idle) resumeReview();
+}
+
+void MyUtility::ShareWithScreenShot(std::string message) {
+    shareTxt = message;
+    lastShare_ = std::move(message);
     log::debug("ShareWithScreenShot: " + lastShare_);
+    // A second share while one waits starts over: the earlier capture is
+    // deleted with the file, so its picture can never go out with this text.
+    _Share();
+}
+
+void MyUtility::SaveScreenShot() {
+    IFileSystem& fs = fileSystem();
+    if (fs.dataExists("image.png") && !fs.removeData("image.png"))
+        log::error("ShareWithScreenShot: the old screenshot could not be deleted");
+    if (Engine* e = Engine::tryGet())
+        e->captureAtEndOfFrame(fs.dataPath("image.png"));
+    else
+        log::error("ShareWithScreenShot: no engine to capture the screen");
+}
+
+void MyUtility::_Share() {
+    imgPath = fileSystem().dataPath("image.png");
+    SaveScreenShot();
+    waitCount = 0;
+    sharing_ = false;
+    if (fileSystem().dataExists("image.png")) {
+        openShareSheet();
+        return;
+    }
+    sharing_ = true;
+    Engine* e = Engine::tryGet();
+    shareStartFrame_ = e ? e->frameCount() : 0;
+}
+
+void MyUtility::resumeShare() {
+    // The frame the task started in is not a frame waited, even when the
+    // service's tick comes after the tap in it.
+    if (Engine* e = Engine::tryGet(); e && e->frameCount() == shareStartFrame_) return;
+    if (waitCount >= kShareWaitFrames) {
+        log::error("ShareWithScreenShot: no screenshot after " + std::to_string(kShareWaitFrames) +
+                   " frames; sharing without it");
+        openShareSheet();
+        return;
+    }
+    ++waitCount;
+    if (fileSystem().dataExists("image.png")) openShareSheet();
+}
+
+void MyUtility::openShareSheet() {
+    sharing_ = false;
+    device().share(shareTxt, "", imgPath);
+    IDevice::ShareReceipt receipt = device().lastShareReceipt();
+    lastSharePicture_ = receipt.savedPicture;
+    if (receipt.needsNotice) showShareNotice(receipt);
+}
+
+void MyUtility::showShareNotice(const IDevice::ShareReceipt& r) {
+    World* w = World::current();
+    if (!w) return;
+    bool ja = isJpn();
+    std::string text;
+    auto line = [&](const char* jaText, const char* enText) {
+        if (!text.empty()) text += "\n";
+        text += ja ? jaText : enText;
+    };
+    if (!r.savedPicture.empty()) line("画像を保存しました", "Picture saved");
+    if (r.textCopied) line("テキストをコピーしました", "Text copied");
+    if (text.empty()) line("共有できませんでした", "Nothing could be shared");
+    if (GameObject* old = notice_.get()) w->destroy(old);
+    GameObject* obj = w->instantiate("Prefabs/ShareNotice", nullptr);
+    GameObject* t = obj ? obj->findChild("panel/message") : nullptr;
+    Text* label = t ? t->getComponent<Text>() : nullptr;
+    if (!label) {
+        log::error("MyUtility: the share notice could not be made; it said \"" + text + "\"");
+        if (obj) w->destroy(obj);
+        return;
+    }
+    label->text = text;
+    w->dontDestroyOnLoad(obj);
+    w->destroyAfter(obj, 2.0f);
+    notice_ = ObjRef(obj);
+    log::debug("share notice: " + text);
+}
+
+std::string MyUtility::shareNoticeText() const {
+    GameObject* o = notice_.get();
+    if (!o || o->destroyPending()) return {};
+    GameObject* t = o->findChild("panel/message");
+    Text* label = t ? t->getComponent<Text>() : nullptr;
+    return label ? label->text : std::string{};
 }
 
 void MyUtility::JumpURL(std::string url) {
@@ -104,7 +217,30 @@ void MyUtility::JumpReviewPage() {
 
 void MyUtility::ShowReviewDialog() {
     ++reviewRequests_;
-    log::debug("show revie dialog");
+    if (isDevelopmentHost()) {
+        log::debug("show revie dialog");
+        return;
+    }
+    if (review_ != Review::Idle) return;  // one flow at a time; the store decides anyway
+    device().requestReviewFlow();
+    review_ = Review::Requesting;
+}
+
+// Nothing of the outcome reaches the player or the game: a failed request
+// (no store, no network) ends the task without a word.
+void MyUtility::resumeReview() {
+    if (review_ == Review::Requesting) {
+        DeviceTask t = device().reviewRequest();
+        if (t == DeviceTask::Pending) return;
+        if (t == DeviceTask::Failed) {
+            review_ = Review::Idle;
+            return;
+        }
+        device().launchReviewFlow();
+        review_ = Review::Launching;
+        return;
+    }
+    if (device().reviewLaunch() != DeviceTask::Pending) review_ = Review::Idle;
 }
 
 }  // namespace kel

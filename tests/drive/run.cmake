@@ -3,6 +3,8 @@
 # script can start from any progress.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+# A share saves its picture in the run's own folder, never the tester's.
+set(ENV{XDG_PICTURES_DIR} ${WORK}/Pictures)
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(stem ${SCRIPT} NAME_WE)
 set(args --data-dir ${WORK}/data)
