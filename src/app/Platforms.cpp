@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
+#include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "state/Settings.h"
 
@@ -35,6 +36,12 @@ public:
             next_ = now;  // fell far behind: do not race to catch up
     }
     void reset() override { next_ = 0; }
+    void waitForInput(double seconds) override {
+        if (auto* e = dynamic_cast<SdlWindowEvents*>(parts_.events.get()))
+            e->waitFor(seconds);
+        else
+            parts_.clock->sleep(seconds);
+    }
     bool resize(int w, int h) override { return parts_.resizeWindow && parts_.resizeWindow(w, h); }
 
 private:

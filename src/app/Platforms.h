@@ -31,6 +31,9 @@ public:
     virtual void paceAndPresent(Engine& engine) = 0;
     /// Between two sessions (restart, kill): forgets queued input.
     virtual void reset() {}
+    /// Blocks until platform input arrives or `seconds` pass (a still window
+    /// costs no CPU); the input stays queued for the next frame.
+    virtual void waitForInput(double seconds) { clock()->sleep(seconds); }
     /// Resizes the window (at least the minimum size); false off screen.
     virtual bool resize(int w, int h) {
         (void)w;

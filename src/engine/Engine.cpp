@@ -143,8 +143,13 @@ void Engine::handleEvents() {
     }
 }
 
-void Engine::step() {
-    handleEvents();
+bool Engine::nothingScheduled() const {
+    return tweens_.count() == 0 && timers_.count() == 0 && !fader_.busy() && !world_->sceneChangePending() &&
+           !input_.getMouseButton() && !background_;
+}
+
+void Engine::step(bool pollEvents) {
+    if (pollEvents) handleEvents();
     if (background_) return;  // the clock stands still in the background
     Scene* active = world_->activeScene();
     // A new scene often lands at the address the one it replaced was freed

@@ -74,8 +74,14 @@ public:
     SceneFader& fader() { return fader_; }
     IRenderer* renderer() { return renderer_; }
 
-    /// Runs one frame of exactly kFrameTime.
-    void step();
+    /// Runs one frame of exactly kFrameTime. Without `pollEvents` the frame
+    /// reads no platform events (they wait for a later frame): a window
+    /// catching up on frames it slept through reads input on the last one.
+    void step(bool pollEvents = true);
+    /// True when no tween, delayed call, fade or scene load is under way, no
+    /// pointer is held and the app is in the foreground: until input comes,
+    /// frames would only advance the clock (the game may be busy on its own).
+    bool nothingScheduled() const;
     /// The frame as it would be drawn now, without drawing it. Pictures not
     /// yet loaded are measured (loaded) one a call unless `loadAll`; the ones
     /// left out mark the list deferred.

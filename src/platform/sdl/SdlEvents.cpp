@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kel {
@@ -21,6 +22,12 @@ void SdlWindowEvents::application(std::vector<AppEvent>& out, bool background) {
     if (background == background_) return;
     background_ = background;
     out.push_back(AppEvent{background ? AppEvent::Background : AppEvent::Foreground});
+}
+
+void SdlWindowEvents::waitFor(double seconds) {
+    int ms = static_cast<int>(std::clamp(seconds, 0.0, 3600.0) * 1000.0);
+    // With no event to fill in, SDL only looks: the event stays in the queue.
+    SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void SdlWindowEvents::poll(std::vector<AppEvent>& out) {

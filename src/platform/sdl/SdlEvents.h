@@ -21,6 +21,9 @@ public:
     /// `owner` keeps the window alive while events are read from it.
     SdlWindowEvents(SDL_Window* window, std::shared_ptr<void> owner);
     void poll(std::vector<AppEvent>& out) override;
+    /// Blocks until an event is queued or `seconds` pass; the event stays
+    /// queued for poll().
+    void waitFor(double seconds);
 
 private:
     void pointer(std::vector<AppEvent>& out, AppEvent::Kind kind, float px, float py);
