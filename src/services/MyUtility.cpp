@@ -122,7 +122,10 @@ void MyUtility::_Share() {
     waitCount = 0;
     sharing_ = false;
     if (fileSystem().dataExists("image.png")) {
-        openShareSheet();
+        // Still there right after the delete: that is the earlier share's
+        // picture, and it must not go out with this text. Share the text alone.
+        log::error("ShareWithScreenShot: the old screenshot is still there; sharing the text only");
+        openShareSheet(false);
         return;
     }
     sharing_ = true;
@@ -144,9 +147,9 @@ void MyUtility::resumeShare() {
     if (fileSystem().dataExists("image.png")) openShareSheet();
 }
 
-void MyUtility::openShareSheet() {
+void MyUtility::openShareSheet(bool withPicture) {
     sharing_ = false;
-    device().share(shareTxt, "", imgPath);
+    device().share(shareTxt, "", withPicture ? imgPath : std::string{});
     IDevice::ShareReceipt receipt = device().lastShareReceipt();
     lastSharePicture_ = receipt.savedPicture;
     if (receipt.needsNotice) showShareNotice(receipt);

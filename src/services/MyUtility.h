@@ -146,7 +146,7 @@ private:
     void _Share();
     /// One frame of the share task, from the frame after it started.
     void resumeShare();
-    void openShareSheet();
+    void openShareSheet(bool withPicture = true);
     void showShareNotice(const IDevice::ShareReceipt& receipt);
     void resumeReview();
 

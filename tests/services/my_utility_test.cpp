@@ -165,6 +165,34 @@ TEST_F(MyUtilityTest, WithNoScreenshotTheSheetOpensOnThe601stFrameAndNeverWithAn
     EXPECT_EQ(MyUtility::kShareWaitFrames, util->shareWaitCount());
 }
 
+// A data folder that will not let go of the old screenshot.
+class StuckFiles : public IFileSystem {
+public:
+    explicit StuckFiles(IFileSystem& real) : real_(real) {}
+    bool assetExists(const std::string& p) override { return real_.assetExists(p); }
+    bool readAsset(const std::string& p, std::string& out) override { return real_.readAsset(p, out); }
+    std::string dataPath(const std::string& n) override { return real_.dataPath(n); }
+    bool dataExists(const std::string& n) override { return real_.dataExists(n); }
+    bool readData(const std::string& n, std::string& out) override { return real_.readData(n, out); }
+    bool writeData(const std::string& n, const std::string& b) override { return real_.writeData(n, b); }
+    bool removeData(const std::string&) override { return false; }
+    bool readExternal(const std::string& p, std::string& out) override { return real_.readExternal(p, out); }
+
+private:
+    IFileSystem& real_;
+};
+
+TEST_F(MyUtilityTest, AnOldScreenshotThatCannotBeDeletedIsNeverSent) {
+    ASSERT_TRUE(fileSystem().writeData("image.png", "stale"));
+    StuckFiles stuck(fileSystem());
+    setFileSystem(&stuck);
+    util->ShareWithScreenShot("text");
+    ASSERT_EQ(1u, dev.shares.size()) << "the text goes at once";
+    EXPECT_EQ("", dev.shares[0].imagePath);
+    EXPECT_EQ("text", dev.shares[0].text);
+    setFileSystem(nullptr);
+}
+
 TEST_F(MyUtilityTest, ASecondShareStartsOverWithItsOwnText) {
     util->ShareWithScreenShot("first");
     eng->step();

@@ -20,6 +20,14 @@ namespace {
 // Only a plain https address with a host goes to the browser: no other
 // scheme (file:, javascript:, a custom handler) and nothing a shell or a
 // handler could read as a second argument.
+// An address as it may appear in a log line: control characters shown as '?'.
+std::string printable(const std::string& url) {
+    std::string out = url;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
 bool openable(const std::string& url) {
     static const std::string kScheme = "https://";
     if (url.size() <= kScheme.size()) return false;
@@ -118,7 +126,7 @@ DesktopDevice::DesktopDevice(DesktopConfig config) : config_(std::move(config)) 
 
 void DesktopDevice::openUrl(const std::string& url) {
     if (!openable(url)) {
-        log::error("JumpURL: refused " + url + ": only https addresses are opened");
+        log::error("JumpURL: refused " + printable(url) + ": only https addresses are opened");
         return;
     }
     lastUrl_ = url;
@@ -149,6 +157,8 @@ void DesktopDevice::share(const std::string& text, const std::string& url, const
     std::error_code ec;
     if (!imagePath.empty() && fs::is_regular_file(imagePath, ec))
         receipt_.savedPicture = savePictureCopy(imagePath, picturesFolder(config_.picturesDir), "kelvarro");
+    else if (imagePath.empty())
+        log::debug("share: no picture; sharing the text only");
     else
         log::error("share: the screenshot " + imagePath + " is missing; sharing the text only");
     if (config_.window && SDL_WasInit(SDL_INIT_VIDEO)) {
