@@ -76,6 +76,24 @@ TEST(DesktopDevice, LanguageOverrideAndLocaleCodes) {
     EXPECT_EQ("English", DesktopDevice(en).systemLanguage());
 }
 
+// With no --lang the language is the system's first preferred locale.
+TEST(DesktopDevice, TheSystemLocaleDecidesWithoutAnOverride) {
+    const char* vars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const char* v : vars)
+        if (const char* old = std::getenv(v)) kept.emplace_back(v, old);
+    struct Case {
+        const char* locale;
+        const char* name;
+    } cases[] = {{"ja_JP.UTF-8", "Japanese"}, {"zh_CN.UTF-8", "Chinese"}, {"en_GB.UTF-8", "English"}};
+    for (const Case& c : cases) {
+        for (const char* v : vars) ::setenv(v, c.locale, 1);
+        EXPECT_EQ(c.name, DesktopDevice(recordingOnly()).systemLanguage()) << c.locale;
+    }
+    for (const char* v : vars) ::unsetenv(v);
+    for (auto& [k, v] : kept) ::setenv(k.c_str(), v.c_str(), 1);
+}
+
 TEST(DesktopDevice, InstalledIsAnExactCaseSensitiveMatch) {
     DesktopConfig c = recordingOnly();
     c.installed = parseInstalledList("studio.kelvarro.other\r\n\n  com.Maker.Game  \nlast.one");
