@@ -305,6 +305,10 @@ private:
             if (why) *why = "a scene change or fade";
             return true;
         }
+        if (eng().gameHeld()) {
+            if (why) *why = "an ad on screen";
+            return true;
+        }
         if (eng().timers().count() > 0) {
             if (why) *why = "a delayed call";
             return true;

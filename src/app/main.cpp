@@ -2,6 +2,7 @@
 // drive script headless, or works on the save store.
 #include <iostream>
 
+#include "platform/ads/StandInAdNetwork.h"
 #include "platform/files/FolderFileSystem.h"
 #include "app/DriveScript.h"
 #include "app/Options.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     if (opt.mode == Options::Mode::WriteSave) return writeSave(dataDir, opt.saveFile);
 
     kel::loadSettings("settings.json", opt.settingsFile);
+    kel::ads::standInSwitches().cardSeconds =
+        kel::settings().adCardSeconds.value_or(opt.mode == Options::Mode::Script ? 0.0 : 5.0);
     if (opt.mode == Options::Mode::Script) return runDriveScript(opt);
     return runWindow(opt);
 }

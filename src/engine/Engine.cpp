@@ -161,6 +161,17 @@ void Engine::step(bool pollEvents) {
         lastActiveName_ = activeName;
         sceneLoadTime_ = time_;
     }
+    if (held_ > 0) {
+        world_->runStarts();
+        input_.beginFrame(*this);
+        world_->runUpdates(true);
+        world_->endOfFrame();
+        world_->runStarts();
+        input_.endFrame();
+        ++frame_;
+        time_ += kFrameTime;
+        return;
+    }
     world_->runStarts();
     input_.beginFrame(*this);
     world_->runUpdates();

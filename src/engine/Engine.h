@@ -67,6 +67,8 @@ public:
     static Engine* tryGet();
 
     World& world() { return *world_; }
+    /// False while the engine is going away and its world is being dropped.
+    bool hasWorld() const { return world_ != nullptr; }
     TweenRunner& tweens() { return tweens_; }
     Timers& timers() { return timers_; }
     Input& input() { return input_; }
@@ -117,6 +119,17 @@ public:
     void requestQuit() { quit_ = true; }
     bool inBackground() const { return background_; }
 
+    /// While held, only the kept objects (the services and whatever a
+    /// platform shows above every scene) start and tick and take taps; the
+    /// scenes, tweens, delayed calls and the fade wait, as a phone pauses an
+    /// app under another's full-screen view. The frame clock runs on. A count:
+    /// each hold is released once.
+    void holdGame() { ++held_; }
+    void releaseGame() {
+        if (held_ > 0) --held_;
+    }
+    bool gameHeld() const { return held_ > 0; }
+
     /// The camera of the active scene (its first active Camera), or null.
     Camera* mainCamera() const;
     float orthographicSize() const;
@@ -154,6 +167,7 @@ private:
     std::vector<std::string> captures_;
     bool quit_ = false;
     bool background_ = false;
+    int held_ = 0;
     uint64_t lastSignature_ = 0;
     int lastOutputW_ = -1, lastOutputH_ = -1;
     std::vector<std::pair<int, std::function<void()>>> resizeListeners_;

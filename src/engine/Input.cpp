@@ -86,7 +86,9 @@ void Input::press(Vec2 p) {
     held_ = true;
     downThisFrame_ = true;
     pos_ = p;
-    if (Engine::get().fader().busy()) return;  // the cover takes every tap
+    // The cover takes every tap, unless the game is held under an overlay
+    // (its fade waits) and the tap is the overlay's.
+    if (Engine::get().fader().busy() && !Engine::get().gameHeld()) return;
     GameObject* target = hitTest(p);
     pressed_ = ObjRef(target);
     if (!target) return;
@@ -105,7 +107,7 @@ void Input::release(Vec2 p) {
     if (b) b->held = false;
     ObjRef ref(target);
     if (auto* t = target->getComponent<TapTrigger>()) invokeHandlers(t->onRelease, target);
-    if (!ref || Engine::get().fader().busy()) return;
+    if (!ref || (Engine::get().fader().busy() && !Engine::get().gameHeld())) return;
     if (hitTest(p) != target) return;  // slid off: no tap
     if (auto* t = target->getComponent<TapTrigger>()) {
         invokeHandlers(t->onTap, target);

@@ -250,12 +250,13 @@ GameObject* World::find(const std::string& name) const {
     return found;
 }
 
-void World::forEachLiveComponent(const std::function<bool(Component*)>& fn) {
+void World::forEachLiveComponent(const std::function<bool(Component*)>& fn, bool keptOnly) {
     // A snapshot of handles: what a call creates waits for the next pass,
     // what it destroys is skipped.
     std::vector<GameObject*> all;
     for (Scene* sc : scenes())
-        for (auto& r : sc->roots_) collect(r.get(), all);
+        if (!keptOnly || sc == kept_.get())
+            for (auto& r : sc->roots_) collect(r.get(), all);
     std::vector<ObjRef> refs(all.begin(), all.end());
     for (auto& ref : refs) {
         GameObject* o = ref.get();
@@ -292,12 +293,14 @@ void World::runStarts() {
     });
 }
 
-void World::runUpdates() {
-    forEachLiveComponent([](Component* c) {
-        if (!c->started_ || !c->enabled) return false;
-        c->Update();
-        return true;
-    });
+void World::runUpdates(bool keptOnly) {
+    forEachLiveComponent(
+        [](Component* c) {
+            if (!c->started_ || !c->enabled) return false;
+            c->Update();
+            return true;
+        },
+        keptOnly);
 }
 
 std::unique_ptr<GameObject> World::detach(GameObject* obj) {

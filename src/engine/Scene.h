@@ -90,7 +90,8 @@ public:
 
     // Frame phases, run by the engine in this order.
     void runStarts();
-    void runUpdates();
+    /// `keptOnly`: only the objects kept across scene changes (the game is held).
+    void runUpdates(bool keptOnly = false);
     void endOfFrame();
 
     /// Drops every object. With `runHooks` false nothing of the game runs
@@ -105,7 +106,7 @@ private:
     void collect(GameObject* obj, std::vector<GameObject*>& out) const;
     static bool awaitsStart(const GameObject* obj);
     /// Calls fn on each component of each live active object; fn says whether it ran anything.
-    void forEachLiveComponent(const std::function<bool(Component*)>& fn);
+    void forEachLiveComponent(const std::function<bool(Component*)>& fn, bool keptOnly = false);
     void destroyNow(std::unique_ptr<GameObject> obj, bool runHooks);
     void callOnDestroy(GameObject* obj);
     bool buildScene(const std::string& name, LoadMode mode);

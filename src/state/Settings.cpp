@@ -1,5 +1,6 @@
 #include "state/Settings.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,18 @@ bool applyFile(const std::string& file, bool asset, Settings& s) {
     bool clean = true;
     auto table = keys();
     for (auto it = data.begin(); it != data.end(); ++it) {
+        if (it.key() == "adCardSeconds") {
+            const Json& v = it.value();
+            double d = v.is_number() ? v.get<double>() : -1;
+            if (!v.is_number() || !std::isfinite(d) || d < 0 || d > 600) {
+                log::error("settings: " + file +
+                           ": \"adCardSeconds\" must be a number of seconds from 0 to 600; ignored");
+                clean = false;
+            } else {
+                s.adCardSeconds = d;
+            }
+            continue;
+        }
         std::string Settings::*slot = nullptr;
         for (auto& [name, member] : table)
             if (it.key() == name) slot = member;

@@ -2,6 +2,7 @@
 // and the ad network's identifiers. Read from the build's settings file and
 // overridable per run (testers point the feed at their own host this way).
 #pragma once
+#include <optional>
 #include <string>
 
 namespace kel {
@@ -20,6 +21,10 @@ struct Settings {
     std::string adInterstitialId = "pub-0000000000000000/0000000002";
     std::string adRewardedId = "pub-0000000000000000/0000000003";
     std::string fontFile;  // empty: found through the system's font lookup
+    /// Seconds a shown interstitial or rewarded card of the desktop's ad
+    /// stand-in stays up (0 to 600). Unset: 5 in play, 0 in drive scripts,
+    /// so their timings need no ad in them.
+    std::optional<double> adCardSeconds;
 
     bool operator==(const Settings&) const = default;
 };

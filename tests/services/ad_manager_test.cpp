@@ -256,5 +256,112 @@ TEST_F(AdManagerTest, TheDevelopmentHostGrantsAtOnceAndOnlyRestartsTheInterval) 
     EXPECT_EQ(0, ad->interstitialsShown);
 }
 
+// The stand-in's cards as a player meets them, with the real countdown: the
+// services kept across scenes as the manager scene keeps them, everything
+// else held while a card is up.
+class AdCardTest : public AdManagerTest {
+protected:
+    void startKept(double cardSeconds) {
+        ads::standInSwitches().cardSeconds = cardSeconds;
+        start();
+        eng->world().dontDestroyOnLoad(eng->world().find("Managers"));
+        eng->step();
+    }
+    /// A delayed call of the game below, due in one second.
+    void scheduleGameCall() {
+        gameCalled = false;
+        eng->timers().delay(eng->world().find("Managers"), 1.0f, [this] { gameCalled = true; });
+    }
+    void tap(GameObject* o) {
+        Vec2 s = eng->worldToScreen(o->position());
+        eng->input().push({AppEvent::PointerDown, s.x, s.y});
+        eng->step();
+        eng->input().push({AppEvent::PointerUp, s.x, s.y});
+        eng->step();
+    }
+    std::string countdownOf(const char* card) {
+        GameObject* o = eng->world().find(card);
+        GameObject* c = o ? o->findChild("countdown") : nullptr;
+        return c && c->getComponent<Text>() ? c->getComponent<Text>()->text : "(none)";
+    }
+    bool gameCalled = false;
+};
+
+TEST_F(AdCardTest, TheBannerIsALabelledSampleInTheBottomStrip) {
+    startKept(5);
+    GameObject* banner = eng->world().find("AdBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_FLOAT_EQ(banner->position().y, -520);
+    EXPECT_EQ(banner->findChild("title")->getComponent<Text>()->text, "サンプル広告");
+    ad->hideBanner();
+    eng->step();
+    EXPECT_FALSE(eng->world().find("AdBanner"));
+    ad->showBanner();
+    EXPECT_TRUE(eng->world().find("AdBanner"));
+}
+
+TEST_F(AdCardTest, ARewardedCardCountsDownHoldingTheGameThenPays) {
+    startKept(5);
+    ad->playRewordMovie();
+    eng->step();
+    ASSERT_TRUE(eng->world().find("AdRewarded"));
+    EXPECT_TRUE(eng->gameHeld());
+    EXPECT_EQ(countdownOf("AdRewarded"), "あと5秒でヒントがもらえます");
+    scheduleGameCall();
+    seconds(3.5);
+    EXPECT_EQ(countdownOf("AdRewarded"), "あと2秒でヒントがもらえます");
+    EXPECT_FALSE(gameCalled) << "the game's delayed calls wait under the card";
+    EXPECT_FALSE(ad->rewordGetFlg);
+    seconds(1.6);
+    EXPECT_TRUE(ad->rewordGetFlg);
+    EXPECT_FALSE(eng->world().find("AdRewarded"));
+    EXPECT_FALSE(eng->gameHeld());
+    seconds(1.1);
+    EXPECT_TRUE(gameCalled);
+    EXPECT_TRUE(ad->rewardedAd->isLoaded()) << "a fresh ad is loaded once it closed";
+}
+
+TEST_F(AdCardTest, ClosingACardEarlyForfeitsTheRewardAndEndsTheInterstitial) {
+    startKept(5);
+    ad->playRewordMovie();
+    seconds(2);
+    GameObject* card = eng->world().find("AdRewarded");
+    ASSERT_TRUE(card);
+    tap(card->findChild("adClose"));
+    seconds(6);
+    EXPECT_FALSE(ad->rewordGetFlg);
+    EXPECT_EQ(0, logCount("HandleRewardedAdRewarded"));
+    EXPECT_EQ(1, logCount("HandleRewardedAdClosed event received"));
+    EXPECT_FALSE(eng->world().find("AdRewarded"));
+    EXPECT_FALSE(eng->gameHeld());
+
+    ad->lastInterTime = now() - 241;
+    ASSERT_TRUE(ad->showInterstitial());
+    eng->step();
+    card = eng->world().find("AdInterstitial");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(countdownOf("AdInterstitial"), "あと5秒で閉じます");
+    auto shown = ad->interstitial;
+    tap(card->findChild("adClose"));
+    eng->step();
+    EXPECT_FALSE(eng->world().find("AdInterstitial"));
+    EXPECT_FALSE(eng->gameHeld());
+    EXPECT_NE(shown, ad->interstitial) << "a closed interstitial is replaced by a fresh one";
+}
+
+TEST_F(AdCardTest, WithNoCardTimeTheCardsCloseOnTheFrameTheyOpen) {
+    startKept(0);
+    ad->playRewordMovie();
+    eng->step();
+    EXPECT_TRUE(ad->rewordGetFlg);
+    EXPECT_FALSE(eng->world().find("AdRewarded"));
+    EXPECT_FALSE(eng->gameHeld());
+    ad->lastInterTime = now() - 241;
+    ASSERT_TRUE(ad->showInterstitial());
+    eng->step();
+    EXPECT_FALSE(eng->world().find("AdInterstitial"));
+    EXPECT_FALSE(eng->gameHeld());
+}
+
 }  // namespace
 }  // namespace kel

@@ -1,27 +1,26 @@
 // The desktop stand-in for the ad network. There are no real ads here, but
 // everything the game can observe behaves as on a phone: loads may find no
 // fill, events arrive on a later frame than the call that caused them, a
-// shown interstitial stays up for a while, and a rewarded ad opens, pays out
-// and closes in that order. The clock is the game clock, so headless runs
-// and tests see the same timings.
+// shown interstitial covers the game with a card (the game held under it)
+// until its close button or its time is up, and a rewarded ad counts down on
+// its card, then pays out and closes, or closes early and pays nothing. The
+// clock is the game clock, so headless runs and tests see the same timings.
 #include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "platform/ads/AdCard.h"
 #include "platform/ads/StandInAdNetwork.h"
 
 namespace kel::ads {
 namespace {
 
-// Loads and the rewarded ad answer on the next poll: pretend waits would
-// only slow every headless run and every scene test down, and the order of
-// the events (load before show, reward before close) is what the game can
-// tell apart. The interstitial stays up for a while, as a player sees it.
+// Loads answer on the next poll: pretend waits would only slow every
+// headless run and every scene test down, and the order of the events (load
+// before show, reward before close) is what the game can tell apart. How
+// long a card stays up is the switches' cardSeconds.
 constexpr double kLoadDelay = 0;
-constexpr double kInterstitialShown = 2.0;
-constexpr double kRewardAfter = 0;
-constexpr double kRewardedClosesAfterReward = 0;
 const char* const kNoFill = "No fill";
 const char* const kShowFailed = "Ad failed to show";
 
@@ -36,6 +35,7 @@ public:
     void at(double delay, std::function<void()> fire) {
         pending_.push_back({clockNow() + delay, std::move(fire)});
     }
+    void cancelAll() { pending_.clear(); }
     void deliverDue() {
         double now = clockNow();
         // Take the due ones out first: a handler may queue more, or drop the
@@ -60,6 +60,46 @@ private:
     std::vector<Pending> pending_;
 };
 
+// One thing the stand-in shows, made from a template and kept above every
+// scene. A full-screen card holds the game while it is up. A template that
+// cannot be made is logged by the loader; the ad then runs its course unseen.
+class Shown {
+public:
+    ~Shown() { close(); }
+    AdCard* open(const std::string& prefab, bool holdsGame) {
+        close();
+        Engine* eng = Engine::tryGet();
+        if (!eng) return nullptr;
+        registerAdCard();
+        GameObject* o = eng->world().instantiate(prefab, nullptr);
+        if (!o) return nullptr;
+        eng->world().dontDestroyOnLoad(o);
+        obj_ = ObjRef(o);
+        engine_ = eng;
+        if (holdsGame) {
+            eng->holdGame();
+            holding_ = true;
+        }
+        return o->getComponent<AdCard>();
+    }
+    void close() {
+        // The engine may be gone already (the application quit with an ad up).
+        if (engine_ && engine_ == Engine::tryGet() && engine_->hasWorld()) {
+            if (GameObject* o = obj_.get()) engine_->world().destroy(o);
+            if (holding_) engine_->releaseGame();
+        }
+        holding_ = false;
+        engine_ = nullptr;
+        obj_ = ObjRef{};
+    }
+    bool up() const { return obj_.get() != nullptr; }
+
+private:
+    ObjRef obj_;
+    Engine* engine_ = nullptr;
+    bool holding_ = false;
+};
+
 // A load answers after a short delay: filled, or failed with "No fill"
 // while the network is told not to fill.
 void answerLoad(EventQueue& queue, std::function<void()> filled, std::function<void()> notFilled) {
@@ -73,23 +113,52 @@ public:
         answerLoad(
             queue_,
             [this] {
+                loaded_ = true;
+                refresh();
                 if (onAdLoaded) onAdLoaded();
             },
             [this] {
                 if (onAdFailedToLoad) onAdFailedToLoad(kNoFill);
             });
     }
-    void show() override { visible_ = true; }
-    void hide() override { visible_ = false; }
+    void show() override {
+        visible_ = true;
+        refresh();
+    }
+    void hide() override {
+        visible_ = false;
+        refresh();
+    }
     bool visible() const override { return visible_; }
     AdSize size() const override { return size_; }
     void poll() override { queue_.deliverDue(); }
 
 private:
+    // Drawn once it has loaded and while it is shown; a scene change or a
+    // new session of the game leaves it to be made again.
+    void refresh() {
+        if (visible_ && loaded_ && !shown_.up())
+            shown_.open("Prefabs/AdBanner", false);
+        else if (!(visible_ && loaded_))
+            shown_.close();
+    }
     AdSize size_;
     bool visible_ = false;
+    bool loaded_ = false;
+    Shown shown_;
     EventQueue queue_;
 };
+
+// Opens a full-screen card for `seconds`, counting down on it; the close
+// button runs `closeTapped`.
+void openCard(Shown& shown, const std::string& prefab, double seconds, std::function<void()> closeTapped) {
+    AdCard* card = shown.open(prefab, true);
+    if (!card) return;
+    double until = clockNow() + seconds;
+    card->secondsLeft = [until] { return until - clockNow(); };
+    card->onClose = std::move(closeTapped);
+    card->Update();  // the first frame already shows the full count
+}
 
 class StandInInterstitial : public InterstitialAd {
 public:
@@ -107,17 +176,25 @@ public:
             return;
         }
         loaded_ = false;  // an ad is shown once
+        double seconds = standInSwitches().cardSeconds;
+        openCard(shown_, "Prefabs/AdInterstitial", seconds, [this] {
+            queue_.cancelAll();
+            queue_.at(0, [this] { closed(); });
+        });
         queue_.at(0, [this] {
             if (onAdOpened) onAdOpened();
         });
-        queue_.at(kInterstitialShown, [this] {
-            if (onAdClosed) onAdClosed();
-        });
+        queue_.at(seconds, [this] { closed(); });
     }
     void poll() override { queue_.deliverDue(); }
 
 private:
+    void closed() {
+        shown_.close();
+        if (onAdClosed) onAdClosed();
+    }
     bool loaded_ = false;
+    Shown shown_;
     EventQueue queue_;
 };
 
@@ -148,20 +225,29 @@ public:
             return;
         }
         loaded_ = false;
+        double seconds = standInSwitches().cardSeconds;
+        // Closed early: the opening was reported, the reward never comes.
+        openCard(shown_, "Prefabs/AdRewarded", seconds, [this] {
+            queue_.cancelAll();
+            queue_.at(0, [this] { closed(); });
+        });
         queue_.at(0, [this] {
             if (onAdOpening) onAdOpening();
         });
-        queue_.at(kRewardAfter, [this] {
+        queue_.at(seconds, [this] {
             if (onUserEarnedReward) onUserEarnedReward(1.0, "Reward");
         });
-        queue_.at(kRewardAfter + kRewardedClosesAfterReward, [this] {
-            if (onAdClosed) onAdClosed();
-        });
+        queue_.at(seconds, [this] { closed(); });
     }
     void poll() override { queue_.deliverDue(); }
 
 private:
+    void closed() {
+        shown_.close();
+        if (onAdClosed) onAdClosed();
+    }
     bool loaded_ = false;
+    Shown shown_;
     EventQueue queue_;
 };
 
