@@ -8,6 +8,7 @@
 #include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Tween.h"
 #include "services/AdManager.h"
 #include "state/Settings.h"
 
@@ -178,7 +179,14 @@ void MyUtility::showShareNotice(const IDevice::ShareReceipt& r) {
     }
     label->text = text;
     w->dontDestroyOnLoad(obj);
+    // Two seconds on screen, the last few tenths fading out.
     w->destroyAfter(obj, 2.0f);
+    if (auto* group = obj->getComponent<CanvasGroup>(); group && Engine::tryGet()) {
+        Engine::get().timers().delay(obj, 1.7f, [obj, group] {
+            tween::floatTo(
+                obj, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, 0.3f);
+        });
+    }
     notice_ = ObjRef(obj);
     log::debug("share notice: " + text);
 }
