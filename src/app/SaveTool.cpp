@@ -1,17 +1,65 @@
 #include "app/SaveTool.h"
 
+#include <cstdint>
 #include <iostream>
 
 #include "app/Session.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/Json.h"
 #include "engine/backend/KeyValueStore.h"
+#include "state/Enums.h"
 
 namespace kel::app {
 namespace {
 const char* kKeys[] = {"NOW_AREANO", "LAST_AREANO", "LAUNCH_COUNT", "NEWGAME_FLG",
                        "FIRST_FLG",  "EVENTSWITCH", "ITEMS"};
+
+// What each key may hold: the ranges the game's loading accepts. A value
+// outside them would be dropped or replaced at the next start, so a tester's
+// file holding one is refused rather than written.
+struct KeyRange {
+    const char* key;
+    bool list;
+    int64_t lo, hi;
+};
+constexpr KeyRange kRanges[] = {
+    {"NOW_AREANO", false, AREA_A_TUTRIALROOM, AREA_ENDING},
+    {"LAST_AREANO", false, AREA_A_TUTRIALROOM, AREA_ENDING},
+    {"LAUNCH_COUNT", false, INT32_MIN, INT32_MAX},
+    {"NEWGAME_FLG", false, INT32_MIN, INT32_MAX},
+    {"FIRST_FLG", false, INT32_MIN, INT32_MAX},
+    {"EVENTSWITCH", true, NON, ON},
+    {"ITEMS", true, ITEM_NON + 1, ITEM_MAX - 1},
+};
+
+// Why `value` cannot be stored under `key`, or "" when it can.
+std::string refusal(const std::string& key, const Json& value) {
+    const KeyRange* range = nullptr;
+    for (const KeyRange& r : kRanges)
+        if (key == r.key) range = &r;
+    if (range == nullptr) return "not a key of the save data";
+    if (value.is_null()) return {};
+    const std::string span = std::to_string(range->lo) + " to " + std::to_string(range->hi);
+    auto fits = [&](const Json& v) {
+        if (v.is_number_unsigned()) {
+            const uint64_t u = v.get<uint64_t>();
+            return (range->lo <= 0 || u >= uint64_t(range->lo)) && u <= uint64_t(range->hi);
+        }
+        return v.is_number_integer() && v.get<int64_t>() >= range->lo && v.get<int64_t>() <= range->hi;
+    };
+    if (!range->list) {
+        if (!value.is_number_integer()) return "expected an integer or null";
+        return fits(value) ? "" : value.dump() + " is outside " + span;
+    }
+    if (!value.is_array()) return "expected a list of integers or null";
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (!value[i].is_number_integer()) return "entry " + std::to_string(i) + " is not an integer";
+        if (!fits(value[i]))
+            return "entry " + std::to_string(i) + " (" + value[i].dump() + ") is outside " + span;
+    }
+    return {};
 }
+}  // namespace
 
 int dumpSave(const std::string& dataDir) {
     auto store = openStore(dataDir);
@@ -46,15 +94,8 @@ int writeSave(const std::string& dataDir, const std::string& file) {
     }
     // Check everything before writing anything: a bad file changes nothing.
     for (auto it = in.begin(); it != in.end(); ++it) {
-        const Json& v = it.value();
-        bool ok = v.is_null() || v.is_number_integer();
-        if (v.is_array()) {
-            ok = true;
-            for (auto& e : v) ok = ok && e.is_number_integer();
-        }
-        if (!ok) {
-            std::cerr << file << ": key " << it.key()
-                      << ": expected an integer, a list of integers or null\n";
+        if (const std::string why = refusal(it.key(), it.value()); !why.empty()) {
+            std::cerr << file << ": key " << it.key() << ": " << why << "; nothing was written\n";
             return 2;
         }
     }

@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/SaveTool.h"
 #include "app/WindowLoop.h"
+#include "engine/Log.h"
 #include "state/Settings.h"
 
 #ifndef KEL_VERSION
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         std::cout << "kelvarro " << KEL_VERSION << "\n";
         return 0;
     }
+    kel::log::setVerbose(opt.verbose);
     std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     kel::files::useFolders(findAssetsRoot(argv[0]), dataDir);
     if (opt.mode == Options::Mode::DumpSave) return dumpSave(dataDir);

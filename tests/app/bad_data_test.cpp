@@ -13,6 +13,7 @@
 #include "app/Options.h"
 #include "app/SaveTool.h"
 #include "engine/Assets.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "state/Settings.h"
 
@@ -109,6 +110,99 @@ TEST_F(BadDataTest, ARenamedHandlerIsALoadErrorNamingFileObjectAndMethod) {
                      "expect log \"handler method \\\"pushStartButon\\\" is not a method\"\n"
                      "expect scene TitleScene\n"))
         << said_;
+}
+
+// A tester's save file with a value the game would never load as written is
+// refused whole, naming the key; the store keeps what it held.
+TEST_F(BadDataTest, WriteSaveRefusesValuesOutsideTheirKeysRanges) {
+    files::useFolders(KEL_BUILD_DIR "/assets");
+    std::ofstream(dir_ / "good.json") << R"({"NOW_AREANO": 4, "ITEMS": [3]})";
+    ASSERT_EQ(0, writeSave((dir_ / "data").string(), (dir_ / "good.json").string()));
+    struct Case {
+        const char* json;
+        const char* message;  // part of the message after "FILE: "
+    };
+    const Case cases[] = {
+        {R"({"NOW_AREANO": 99999999999})", "key NOW_AREANO: 99999999999 is outside 0 to 24"},
+        {R"({"NOW_AREANO": 25})", "key NOW_AREANO: 25 is outside"},
+        {R"({"LAST_AREANO": -1})", "key LAST_AREANO: -1 is outside"},
+        {R"({"LAUNCH_COUNT": 4294967296})", "key LAUNCH_COUNT: 4294967296 is outside"},
+        {R"({"FIRST_FLG": 18446744073709551615})", "key FIRST_FLG:"},
+        {R"({"NEWGAME_FLG": 1.5})", "key NEWGAME_FLG: expected an integer"},
+        {R"({"ITEMS": [3, 24]})", "key ITEMS: entry 1 (24) is outside 1 to 23"},
+        {R"({"ITEMS": [0]})", "key ITEMS: entry 0 (0) is outside"},
+        {R"({"ITEMS": 3})", "key ITEMS: expected a list"},
+        {R"({"EVENTSWITCH": [0, 4]})", "key EVENTSWITCH: entry 1 (4) is outside 0 to 3"},
+        {R"({"EVENTSWITCH": [0, "1"]})", "key EVENTSWITCH: entry 1 is not an integer"},
+        {R"({"NOW_AREANO": 2, "SCORE": 1})", "key SCORE: not a key of the save data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::ofstream(dir_ / "bad.json", std::ios::trunc) << c.json;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(2, writeSave((dir_ / "data").string(), (dir_ / "bad.json").string()));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find((dir_ / "bad.json").string() + ": " + c.message), std::string::npos) << said;
+    }
+    ::testing::internal::CaptureStdout();
+    dumpSave((dir_ / "data").string());
+    const Json kept = Json::parse(::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(kept["NOW_AREANO"], 4);
+    EXPECT_EQ(kept["ITEMS"], Json::array({3}));
+    EXPECT_TRUE(kept["LAUNCH_COUNT"].is_null());
+}
+
+// Pictures and a sound that are broken in a copy of the game's data: one
+// declares 60000x60000 (decoding it would take gigabytes), one is cut in
+// half, one is a PNG header of absurd size, and a sound is cut short. Each is
+// named once in the log, none is decoded, and the game plays on.
+TEST_F(BadDataTest, BrokenAndAbsurdPicturesAreNamedAndTheGamePlaysOn) {
+    fs::copy(KEL_BUILD_DIR "/assets", dir_ / "assets", fs::copy_options::recursive);
+    const fs::path images = dir_ / "assets/Images";
+    std::ofstream(images / "title_bg.svg")
+        << R"(<svg width="60000" height="60000" viewBox="0 0 60000 60000" xmlns="http://www.w3.org/2000/svg">)"
+        << R"(<rect width="60000" height="60000" fill="#c00"/></svg>)"
+        << "\n";
+    {
+        std::ifstream in(images / "title_logo.svg", std::ios::binary);
+        std::string whole((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(images / "title_logo.svg", std::ios::binary | std::ios::trunc)
+            << whole.substr(0, whole.size() / 2);
+    }
+    fs::remove(images / "title_btn.svg");
+    std::ofstream(images / "title_btn.png", std::ios::binary) << std::string(
+        "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xea\x60\0\0\xea\x60\x08\x06\0\0\0\0\0\0\0"
+        "\0\0\0\0IEND\xae\x42\x60\x82",
+        45);
+    {
+        const fs::path sound = dir_ / "assets/Sounds/start.wav";
+        const auto size = fs::file_size(sound);
+        fs::resize_file(sound, size / 2);
+    }
+    files::useFolders((dir_ / "assets").string());
+    ASSERT_EQ(0, run("wait 0.2\n"
+                     "screenshot " +
+                     (dir_ / "title.png").string() +
+                     "\n"
+                     "screenshot " +
+                     (dir_ / "title2.png").string() +
+                     "\n"
+                     "expect log \"picture unreadable: Images/title_bg.svg (declared size 60000x60000\"\n"
+                     "expect log \"picture unreadable: Images/title_logo.svg (cut short\"\n"
+                     "expect log \"picture unreadable: Images/title_btn.png (declared size 60000x60000\"\n"
+                     "tap TitleSceneController.newGameBtn\n"
+                     "expect log \"sound unreadable: Sounds/start.wav (cut short\"\n"
+                     "wait 2.5\n"
+                     "expect scene FirstScene\n"))
+        << said_;
+    for (const char* file : {"title_bg.svg", "title_logo.svg", "title_btn.png"}) {
+        SCOPED_TRACE(file);
+        int lines = 0;
+        for (const auto& l : log::lines())
+            lines += l.find(std::string("Images/") + file + " (") != std::string::npos;
+        EXPECT_EQ(lines, 1) << "one line a broken picture, however often it is drawn";
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "title.png"));
 }
 
 }  // namespace

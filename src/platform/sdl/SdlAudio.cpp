@@ -2,18 +2,50 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/Assets.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/MediaCheck.h"
 #include "platform/sdl/SdlSession.h"
 
 namespace kel {
 namespace {
 constexpr int kChannels = 16;
+
+// The sound system's library under SDL writes its complaints (no sound card,
+// say) straight to the terminal. It takes a handler of this shape instead;
+// SDL loads the library itself, so it is reached the same way.
+using SoundLibraryHandler = void (*)(const char* file, int line, const char* function, int err,
+                                     const char* format, ...);
+using SetSoundLibraryHandler = int (*)(SoundLibraryHandler);
+
+void soundLibrarySaid(const char* file, int line, const char*, int, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    log::debug(std::string("sound library: ") + text + " (" + (file != nullptr ? file : "?") + ":" +
+               std::to_string(line) + ")");
 }
 
+// Sends the sound library's messages to the game log, where they are debug
+// lines; without the library (another sound system) there is nothing to quiet.
+void quietSoundLibrary() {
+    static void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return;
+    if (auto set = reinterpret_cast<SetSoundLibraryHandler>(dlsym(library, "snd_lib_error_set_handler")))
+        set(soundLibrarySaid);
+}
+}  // namespace
+
 SdlAudio::SdlAudio() {
+    quietSoundLibrary();
     std::string error;
     session_ = SdlSession::open(SDL_INIT_AUDIO, error);
     if (session_) {
@@ -43,12 +75,17 @@ void SdlAudio::play(const std::string& path) {
         std::string file = assets::soundAsset(path);
         std::string bytes;
         Mix_Chunk* chunk = nullptr;
-        if (!file.empty() && fileSystem().readAsset(file, bytes))
+        std::string problem;
+        if (!file.empty())
+            problem = fileSystem().readAsset(file, bytes) ? media::soundProblem(bytes) : "cannot be read";
+        if (!file.empty() && problem.empty()) {
             chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-        if (!chunk) {
-            std::string why = file.empty() ? "" : " (" + std::string(Mix_GetError()) + ")";
-            log::error("sound missing: " + path + why);
+            if (!chunk) problem = Mix_GetError();
         }
+        if (file.empty())
+            log::error("sound missing: " + path);
+        else if (!problem.empty())
+            log::error("sound unreadable: " + file + " (" + problem + ")");
         found = chunks_.emplace(path, chunk).first;
     }
     if (!found->second) return;
@@ -65,6 +102,19 @@ void SdlAudio::setPaused(bool paused) {
     } else {
         Mix_Resume(-1);
     }
+}
+
+void NullAudio::play(const std::string& path) {
+    if (!checked_.insert(path).second) return;
+    const std::string file = assets::soundAsset(path);
+    if (file.empty()) {
+        log::error("sound missing: " + path);
+        return;
+    }
+    std::string bytes;
+    const std::string problem =
+        fileSystem().readAsset(file, bytes) ? media::soundProblem(bytes) : "cannot be read";
+    if (!problem.empty()) log::error("sound unreadable: " + file + " (" + problem + ")");
 }
 
 }  // namespace kel

@@ -3,6 +3,7 @@
 // runs without an audio device.
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -35,8 +36,13 @@ private:
 
 class NullAudio final : public IAudio {
 public:
-    void play(const std::string&) override {}
+    // Plays nothing, but looks at each sound's file once, so a missing or
+    // broken sound is named in headless runs as it is with a device.
+    void play(const std::string& path) override;
     void setPaused(bool) override {}
+
+private:
+    std::set<std::string> checked_;
 };
 
 }  // namespace kel

@@ -12,6 +12,7 @@
 #include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
 #include "platform/sdl/PngWrite.h"
+#include "engine/MediaCheck.h"
 #include "platform/sdl/SdlFont.h"
 
 namespace kel {
@@ -171,12 +172,19 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
     std::string file = assets::imageAsset(path);
     std::string bytes;
     SDL_Surface* loaded = nullptr;
-    if (!file.empty() && fileSystem().readAsset(file, bytes)) {
+    // The one line a broken picture gets names its file and says why.
+    std::string problem;
+    if (!file.empty() && !fileSystem().readAsset(file, bytes)) problem = "cannot be read";
+    // Refused before decoding: a file cut short would show in part, and a
+    // declared size of tens of thousands of pixels would take all memory.
+    if (!file.empty() && problem.empty()) problem = media::pictureProblem(file, bytes, pictureBudget_);
+    if (!file.empty() && problem.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
         loaded = rw ? IMG_LoadTyped_RW(rw, 1, svg ? "SVG" : "PNG") : nullptr;
+        if (!loaded) problem = IMG_GetError();
     }
-    if (!file.empty() && !loaded) log::debug("picture unreadable: " + file + " (" + IMG_GetError() + ")");
+    if (!problem.empty()) log::error("picture unreadable: " + file + " (" + problem + ")");
     SDL_Surface* pixels = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
     if (pixels) {
@@ -188,12 +196,14 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
         if (pic.texture) {
             SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
         } else {
-            log::debug("picture unreadable: " + file + " (" + SDL_GetError() + ")");
+            problem = SDL_GetError();
+            log::error("picture unreadable: " + file + " (" + problem + ")");
         }
     }
     if (!pic.texture) {
         pic = Picture{};
-        log::error("picture missing: " + path);
+        // Said already, with its file, when the file is there but broken.
+        (problem.empty() ? log::error : log::debug)("picture missing: " + path);
         return pic;
     }
     pictureBytes_ += size_t(pic.w) * size_t(pic.h) * 4;

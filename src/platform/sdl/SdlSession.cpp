@@ -4,13 +4,24 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <string>
+
+#include "engine/Log.h"
+
 namespace kel {
 namespace {
 // Everything runs on the frame thread, so a plain counter is enough.
 int liveSessions = 0;
+
+// SDL's own messages are the library talking, not the game: kept with the
+// debug lines, shown on the terminal only when verbose.
+void intoGameLog(void*, int, SDL_LogPriority, const char* message) {
+    log::debug(std::string("SDL: ") + (message != nullptr ? message : ""));
+}
 }  // namespace
 
 std::shared_ptr<SdlSession> SdlSession::open(uint32_t subsystems, std::string& error) {
+    SDL_LogSetOutputFunction(intoGameLog, nullptr);
     if (subsystems != 0 && SDL_InitSubSystem(subsystems) != 0) {
         error = SDL_GetError();
         // A failed first init leaves SDL half set up; clear it so the next try starts clean.
