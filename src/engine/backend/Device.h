@@ -40,7 +40,8 @@ public:
     virtual DeviceTask reviewLaunch() = 0;
 
     /// Opens the share sheet with a text, a URL (may be empty) and the full
-    /// path of a picture (which may be missing); returns at once.
+    /// path of a picture (which may be missing, or "" to share the text
+    /// alone); returns at once.
     virtual void share(const std::string& text, const std::string& url, const std::string& imagePath) = 0;
 
     /// The system's preferred language by its English name ("Japanese",
