@@ -293,7 +293,7 @@ private:
 
     void frame() {
         eng().step();
-        if (opt_.window) platform_->paceAndPresent(eng());
+        platform_->paceAndPresent(eng());  // headless: real time only while a request is in flight
     }
     void runFrames(long n) {
         for (long i = 0; i < n && !eng().quitRequested(); ++i) frame();

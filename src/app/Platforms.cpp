@@ -1,9 +1,13 @@
 #include "app/Platforms.h"
 
+#include <chrono>
+#include <thread>
+
 #include "app/AdSwitches.h"
 #include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
+#include "platform/net/CurlHttpClient.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "state/Settings.h"
@@ -16,16 +20,24 @@ namespace {
 
 class SdlBacked : public Platform {
 public:
-    SdlBacked(PlatformParts p, desktop::DesktopConfig d) : parts_(std::move(p)), device_(std::move(d)) {
+    SdlBacked(PlatformParts p, desktop::DesktopConfig d)
+        : parts_(std::move(p)), device_(std::move(d)), http_(makeHttp()) {
         setDevice(&device_);
+        setHttpClient(http_.get());
     }
-    ~SdlBacked() override { setDevice(nullptr); }
+    ~SdlBacked() override {
+        setHttpClient(nullptr);
+        setDevice(nullptr);
+    }
     IRenderer* renderer() override { return parts_.renderer.get(); }
     IAudio* audio() override { return parts_.audio.get(); }
     IEventSource* events() override { return parts_.events.get(); }
     IClock* clock() override { return parts_.clock.get(); }
     void paceAndPresent(Engine& engine) override {
-        if (!windowed) return;
+        if (!windowed) {
+            paceWhileFetching();
+            return;
+        }
         engine.render();
         double now = parts_.clock->now();
         if (next_ == 0) next_ = now;
@@ -45,9 +57,40 @@ public:
     bool resize(int w, int h) override { return parts_.resizeWindow && parts_.resizeWindow(w, h); }
 
 private:
+    // Headless frames are virtual (the headless clock is a manual one), but
+    // a server answers in real time: while a request is in flight the game's
+    // time-outs on frame time must measure the server's time, so those
+    // frames are paced by the wall clock.
+    void paceWhileFetching() {
+        using namespace std::chrono;
+        if (!httpClient().busy()) {
+            fetchPacing_ = false;
+            return;
+        }
+        auto now = steady_clock::now();
+        if (!fetchPacing_) fetchNext_ = now;
+        fetchPacing_ = true;
+        fetchNext_ += duration_cast<steady_clock::duration>(duration<double>(Engine::kFrameTime));
+        if (fetchNext_ > now)
+            std::this_thread::sleep_until(fetchNext_);
+        else if (now - fetchNext_ > milliseconds(250))
+            fetchNext_ = now;
+    }
+
+    static std::unique_ptr<IHttpClient> makeHttp() {
+        const std::string& ca = settings().caFile;
+        std::string probe;
+        if (!ca.empty() && !fileSystem().readExternal(ca, probe))
+            log::error("settings: caFile " + ca + " cannot be read; no HTTPS server will be trusted");
+        return net::makeCurlHttpClient(ca);
+    }
+
     PlatformParts parts_;
     desktop::DesktopDevice device_;
+    std::unique_ptr<IHttpClient> http_;
     double next_ = 0;
+    bool fetchPacing_ = false;
+    std::chrono::steady_clock::time_point fetchNext_;
 };
 
 std::vector<std::string> installedPackages(const std::string& file) {

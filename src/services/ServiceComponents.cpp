@@ -2,6 +2,7 @@
 
 #include "engine/Registry.h"
 #include "services/AdManager.h"
+#include "services/IconAdScript.h"
 #include "services/MyEscapeAdManager.h"
 #include "services/MyUtility.h"
 
@@ -10,6 +11,8 @@ namespace kel {
 void registerServiceComponents() {
     registerComponent<AdManager>("AdManager");
     registerComponent<MyEscapeAdManager>("MyEscapeAdManager");
+    registerComponent<IconAdScript>("IconAdScript");
+    registerComponent<IconAdTitleScript>("IconAdTitleScript");
     registerComponent<MyUtility>("MyUtility");
     registerComponent<MessageDialog>("MessageDialog");
 }

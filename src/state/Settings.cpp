@@ -29,6 +29,19 @@ std::vector<std::pair<const char*, std::string Settings::*>> keys() {
     };
 }
 
+// "https://" and a host (with an optional port), nothing more.
+bool httpsHost(const std::string& v) {
+    const std::string scheme = "https://";
+    if (v.rfind(scheme, 0) != 0 || v.size() == scheme.size()) return false;
+    for (size_t i = scheme.size(); i < v.size(); ++i) {
+        char c = v[i];
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '-' || c == ':' || c == '[' || c == ']';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 bool applyFile(const std::string& file, bool asset, Settings& s) {
     std::string text;
     if (!(asset ? fileSystem().readAsset(file, text) : fileSystem().readExternal(file, text))) {
@@ -68,7 +81,15 @@ bool applyFile(const std::string& file, bool asset, Settings& s) {
             clean = false;
             continue;
         }
-        s.*slot = it.value().get<std::string>();
+        std::string value = it.value().get<std::string>();
+        // The house-ad feed and its pictures are fetched from this host: a
+        // plain-text or odd address would put the player's connection at risk.
+        if (it.key() == "feedHost" && !httpsHost(value)) {
+            log::error("settings: " + file + ": \"feedHost\" must be an https host such as https://example.test; ignored");
+            clean = false;
+            continue;
+        }
+        s.*slot = std::move(value);
     }
     return clean;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "platform/files/FolderFileSystem.h"
 #include "state/Settings.h"
@@ -64,6 +65,28 @@ TEST(SettingsTest, UnusableOverrideFileKeepsTheBuildSettings) {
         expected.feedHost = "https://a.test";
         EXPECT_EQ(settings(), expected);
         EXPECT_TRUE(logged("settings: "));
+    }
+}
+
+TEST(SettingsTest, TheFeedHostMustBeAPlainHttpsHost) {
+    struct Case {
+        const char* host;
+        bool taken;
+    } cases[] = {
+        {"https://apps.maker.test", true},   {"https://127.0.0.1:8443", true},
+        {"http://apps.maker.test", false},   {"https://", false},
+        {"ftp://apps.maker.test", false},    {"https://apps.maker.test/path", false},
+        {"https://a.test?x=1", false},       {"https://user@a.test", false},
+        {" https://apps.maker.test", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        log::clear();
+        nlohmann::json j{{"feedHost", c.host}};
+        std::string over = writeTemp("host.json", j.dump());
+        EXPECT_EQ(loadSettings("", fullPath(over)), c.taken);
+        EXPECT_EQ(settings().feedHost, c.taken ? std::string(c.host) : Settings{}.feedHost);
+        EXPECT_EQ(logged("\"feedHost\" must be an https host"), !c.taken);
     }
 }
 

@@ -42,6 +42,15 @@ public:
     /// True when the picture was loaded (or found missing) already, so using
     /// it costs no load.
     virtual bool hasImage(const std::string& path) const = 0;
+    /// Makes encoded picture bytes (a PNG fetched from the network) drawable
+    /// under `path` as if it were an asset, replacing an earlier picture of
+    /// that path; `w` and `h` get its size in pixels. The renderer keeps the
+    /// bytes, so a picture it let go comes back when drawn again. False, with
+    /// nothing kept and one log line, when the bytes do not decode (or this
+    /// renderer cannot take pictures this way).
+    virtual bool addPicture(const std::string& path, const std::string& bytes, float& w, float& h) {
+        return false;
+    }
     /// Draws a picture stretched over `dst`, tinted (colour multiply, alpha).
     virtual void drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) = 0;
     /// Fills `dst` with a colour, blended by its alpha.

@@ -169,12 +169,16 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
     }
     Picture& pic = pictures_[path];  // a failed load is remembered too: one log line per path
     pic.lastUsed = frame_;
-    std::string file = assets::imageAsset(path);
+    auto given = added_.find(path);
+    std::string file = given != added_.end() ? path : assets::imageAsset(path);
     std::string bytes;
     SDL_Surface* loaded = nullptr;
     // The one line a broken picture gets names its file and says why.
     std::string problem;
-    if (!file.empty() && !fileSystem().readAsset(file, bytes)) problem = "cannot be read";
+    if (given != added_.end())
+        bytes = given->second;
+    else if (!file.empty() && !fileSystem().readAsset(file, bytes))
+        problem = "cannot be read";
     // Refused before decoding: a file cut short would show in part, and a
     // declared size of tens of thousands of pixels would take all memory.
     if (!file.empty() && problem.empty()) problem = media::pictureProblem(file, bytes, pictureBudget_);
@@ -209,6 +213,34 @@ const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
     pictureBytes_ += size_t(pic.w) * size_t(pic.h) * 4;
     trimPictures();  // never drops `pic`: it is in use this frame
     return pic;
+}
+
+bool SdlRenderer::addPicture(const std::string& path, const std::string& bytes, float& w, float& h) {
+    // Bytes from the network are held to the same checks as the game's own files.
+    std::string problem = media::pictureProblem(path, bytes, pictureBudget_);
+    if (!problem.empty()) {
+        log::error("picture unreadable: " + path + " (" + problem + ")");
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* probe = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+    if (!probe) {
+        log::error("picture unreadable: " + path + " (" + IMG_GetError() + ")");
+        return false;
+    }
+    w = static_cast<float>(probe->w);
+    h = static_cast<float>(probe->h);
+    SDL_FreeSurface(probe);
+    auto old = pictures_.find(path);
+    if (old != pictures_.end()) {  // drawn again from the new bytes
+        if (old->second.texture) {
+            SDL_DestroyTexture(old->second.texture);
+            pictureBytes_ -= size_t(old->second.w) * size_t(old->second.h) * 4;
+        }
+        pictures_.erase(old);
+    }
+    added_[path] = bytes;
+    return true;
 }
 
 bool SdlRenderer::imageSize(const std::string& path, float& w, float& h) {

@@ -36,6 +36,7 @@ public:
     void begin(Color clear) override;
     bool imageSize(const std::string& path, float& w, float& h) override;
     bool hasImage(const std::string& path) const override { return pictures_.count(path) != 0; }
+    bool addPicture(const std::string& path, const std::string& bytes, float& w, float& h) override;
     /// Bytes of picture textures held now (for tests and benchmarks).
     size_t pictureBytes() const { return pictureBytes_; }
     void setPictureBudget(size_t bytes) { pictureBudget_ = bytes; }
@@ -85,6 +86,7 @@ private:
     bool targetFailed_ = false;
 
     std::unordered_map<std::string, Picture> pictures_;
+    std::unordered_map<std::string, std::string> added_;  // path -> PNG bytes given by addPicture
     /// Pictures beyond this many bytes of texture are let go, least recently
     /// used first (never one the current frame uses); a view entered again
     /// loads them anew. Keeps a long game's memory flat.
