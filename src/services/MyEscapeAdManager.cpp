@@ -42,8 +42,8 @@ std::optional<int> decimal(const std::string& s) {
 
 // The value element after the first occurrence of `key` in `piece`, as the
 // text between the first `open` and the first `close` that follow the key.
-std::optional<std::string> valueAfter(const std::string& piece, const std::string& key, const std::string& open,
-                                      const std::string& close) {
+std::optional<std::string> valueAfter(const std::string& piece, const std::string& key,
+                                      const std::string& open, const std::string& close) {
     size_t k = piece.find("<key>" + key + "</key>");
     if (k == std::string::npos) return std::nullopt;
     size_t o = piece.find(open, k);
@@ -157,12 +157,18 @@ AdSettingContainer Parser::ParseDict(const pugi::xml_node& dict) {
         while (value && value.type() != pugi::node_element) value = value.next_sibling();
         if (!value) continue;
         std::string text = value.child_value();
-        if (name == "id") e.id = text;
-        else if (name == "dispname") e.dispName = text;
-        else if (name == "dispname_en") e.dispName_en = text;
-        else if (name == "scheme_ios") e.scheme_ios = text;
-        else if (name == "scheme_android") e.scheme_android = text;
-        else if (name == "priority") e.priority = decimal(text).value_or(e.priority);
+        if (name == "id")
+            e.id = text;
+        else if (name == "dispname")
+            e.dispName = text;
+        else if (name == "dispname_en")
+            e.dispName_en = text;
+        else if (name == "scheme_ios")
+            e.scheme_ios = text;
+        else if (name == "scheme_android")
+            e.scheme_android = text;
+        else if (name == "priority")
+            e.priority = decimal(text).value_or(e.priority);
     }
     return e;
 }
@@ -276,7 +282,8 @@ void MyEscapeAdManager::feedArrived(const std::string& body) {
     std::vector<AdSettingContainer> candidates = parseMyAdPlist(text);
     for (size_t i = candidates.size(); i-- > 0;) {
         bool installed = MyUtility::CheckInstalled(candidates[i].scheme_android);
-        if (installed || candidates[i].priority == -1) candidates.erase(candidates.begin() + static_cast<long>(i));
+        if (installed || candidates[i].priority == -1)
+            candidates.erase(candidates.begin() + static_cast<long>(i));
     }
     std::vector<AdSettingContainer> list;
     for (size_t i = candidates.size(); i-- > 0;) {
@@ -291,7 +298,8 @@ void MyEscapeAdManager::feedArrived(const std::string& body) {
         candidates.erase(candidates.begin() + pick);
     }
     adSettingsContList = std::move(list);  // in one step: an icon never sees half a list
-    log::debug("house ads: " + (adSettingsContList.empty() ? std::string("none") : joined(adSettingsContList)));
+    log::debug("house ads: " +
+               (adSettingsContList.empty() ? std::string("none") : joined(adSettingsContList)));
     for (int n = 0; n < static_cast<int>(adSettingsContList.size()); ++n) gotAdImage(n);
 }
 

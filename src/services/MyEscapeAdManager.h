@@ -25,6 +25,11 @@ struct AdIconSprite {
     std::string path;
     float width = 0, height = 0;  // pixels
     Vec2 pivot{0, 0};             // the lower-left corner
+
+    bool operator==(const AdIconSprite& o) const {
+        return path == o.path && width == o.width && height == o.height && pivot.x == o.pivot.x &&
+               pivot.y == o.pivot.y;
+    }
 };
 
 /// One house-ad entry of the feed.

@@ -85,7 +85,8 @@ bool applyFile(const std::string& file, bool asset, Settings& s) {
         // The house-ad feed and its pictures are fetched from this host: a
         // plain-text or odd address would put the player's connection at risk.
         if (it.key() == "feedHost" && !httpsHost(value)) {
-            log::error("settings: " + file + ": \"feedHost\" must be an https host such as https://example.test; ignored");
+            log::error("settings: " + file +
+                       ": \"feedHost\" must be an https host such as https://example.test; ignored");
             clean = false;
             continue;
         }

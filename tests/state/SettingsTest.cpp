@@ -55,9 +55,9 @@ TEST(SettingsTest, OverrideReplacesKeyByKeyAndSkipsWhatItCannotUse) {
 
 TEST(SettingsTest, UnusableOverrideFileKeepsTheBuildSettings) {
     std::string build = writeTemp("build2.json", R"({"feedHost": "https://a.test"})");
-    for (std::string over : {fullPath(writeTemp("broken.json", "{\"feedHost\": ")),
-                             fullPath(writeTemp("list.json", "[1, 2]")), std::string("/nonexistent/settings.json"),
-                             tempDir().string()}) {
+    for (std::string over :
+         {fullPath(writeTemp("broken.json", "{\"feedHost\": ")), fullPath(writeTemp("list.json", "[1, 2]")),
+          std::string("/nonexistent/settings.json"), tempDir().string()}) {
         SCOPED_TRACE(over);
         log::clear();
         EXPECT_FALSE(loadSettings(build, over));

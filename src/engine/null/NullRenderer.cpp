@@ -100,6 +100,15 @@ const NullRenderer::Size& NullRenderer::size(const std::string& path) {
     return s;
 }
 
+bool NullRenderer::addPicture(const std::string& path, const std::string& bytes, float& w, float& h) {
+    if (!pngSize(bytes, w, h)) {
+        log::error("picture unreadable: " + path);
+        return false;
+    }
+    sizes_[path] = Size{true, w, h};
+    return true;
+}
+
 void NullRenderer::begin(Color clear) {
     current_.clear();
     current_.push_back("clear " + num(clear.r) + "," + num(clear.g) + "," + num(clear.b));

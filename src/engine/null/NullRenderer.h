@@ -31,6 +31,8 @@ public:
     /// through the file system once per path.
     bool imageSize(const std::string& path, float& w, float& h) override;
     bool hasImage(const std::string& path) const override { return sizes_.count(path) != 0; }
+    /// Takes bytes that start as a PNG does and keeps the size its header declares.
+    bool addPicture(const std::string& path, const std::string& bytes, float& w, float& h) override;
     void drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) override;
     void fillRect(const Rect& dst, Color color) override;
     void drawRing(Vec2 centre, float radius, float thickness, Color color) override;
