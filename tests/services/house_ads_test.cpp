@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Builtins.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -18,6 +19,7 @@
 #include "engine/null/NullRenderer.h"
 #include "engine/null/RecordingDevice.h"
 #include "platform/files/FolderFileSystem.h"
+#include "services/IconAdScript.h"
 #include "services/MyEscapeAdManager.h"
 #include "services/MyUtility.h"
 #include "services/ServiceComponents.h"
@@ -122,6 +124,13 @@ TEST(HouseAdFeed, ScannerKeepsOnlyCompleteSafeEntries) {
          entry("x", "0x10") + entry("y", "1.5") + entry("z", "3"),
          {"z"},
          "priority \"0x10\" is not a decimal integer"},
+        {"a value closed before it opens",
+         "<dict><key>id</key></string><string>x</string><key>dispname</key><string>a</string></dict>" +
+             entry("b", "1"),
+         {"b"},
+         "dict 1 left out"},
+        {"a feed cut short in its last dict", entry("a", "1") + "<dict><key>id</key><string>cut", {"a"}, ""},
+        {"no dict at all", "<plist><array></array></plist>", {}, ""},
         {"a priority beyond 32 bits",
          entry("x", "2147483648") + entry("y", "-2147483648"),
          {"y"},
@@ -359,6 +368,55 @@ TEST_F(HouseAdService, AFeedThatCannotBeKeptCountsAsNotObtained) {
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->isNetworkError);
     EXPECT_TRUE(m->adSettingsContList.empty());
+}
+
+TEST_F(HouseAdService, IconsShowTheirEntryOrGiveUpOnlyOnANetworkError) {
+    http.onGet = [](ScriptedRequest& r) {
+        if (r.url.find("escape.plist") != std::string::npos)
+            r.answer(plist(entry("one", "1", "i", "a", "一") + entry("two", "1", "i", "b", "二")));
+        else
+            r.answer(pngBytes(64, 64));
+    };
+    MyEscapeAdManager* m = start();
+    ASSERT_TRUE(m);
+    World& w = eng->world();
+    struct Icon {
+        IconAdScript* script;
+        GameObject* img;
+        GameObject* name;
+    };
+    auto makeIcon = [&](int no) {
+        GameObject* root = w.createObject("icon" + std::to_string(no));
+        GameObject* img = w.createObject("img", root);
+        img->addComponent<Image>();
+        GameObject* name = w.createObject("name", root);
+        name->addComponent<Text>();
+        auto* s = root->addComponent<IconAdScript>();
+        s->iconNo = no;
+        s->img = img;
+        s->appNameDispTxt = name;
+        w.awakeTree(root);
+        return Icon{s, img, name};
+    };
+    Icon first = makeIcon(1), beyond = makeIcon(5);
+    EXPECT_FALSE(first.img->activeSelf());  // hidden from the start
+    EXPECT_FALSE(first.name->activeSelf());
+    for (int f = 0; f < 3; ++f) eng->step();
+    EXPECT_TRUE(first.script->isIconFinished);
+    EXPECT_TRUE(first.img->activeSelf());
+    EXPECT_EQ(first.name->getComponent<Text>()->text, "一");  // the list runs from the end: two, one
+    EXPECT_EQ(first.img->getComponent<Image>()->sprite, m->adSettingsContList[1].iconSprite->path);
+    // Beyond the list with the feed obtained: it waits, hidden, as long as the screen lives.
+    EXPECT_FALSE(beyond.script->isIconFinished);
+    EXPECT_FALSE(beyond.img->activeSelf());
+    beyond.script->pushIcon();
+    EXPECT_EQ(MyUtility::Instance()->lastUrl(), "");
+    first.script->pushIcon();
+    EXPECT_EQ(MyUtility::Instance()->lastUrl(), "https://maker.test/link/one.html");
+    m->isNetworkError = true;
+    eng->step();
+    EXPECT_TRUE(beyond.script->isIconFinished);
+    EXPECT_FALSE(beyond.img->activeSelf());
 }
 
 }  // namespace
