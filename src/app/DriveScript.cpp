@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/DriveInput.h"
 #include "app/GameProbe.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
@@ -299,22 +300,7 @@ private:
         for (long i = 0; i < n && !eng().quitRequested(); ++i) frame();
     }
 
-    bool pending(std::string* why) {
-        World& w = eng().world();
-        if (w.sceneChangePending() || eng().fader().busy()) {
-            if (why) *why = "a scene change or fade";
-            return true;
-        }
-        if (eng().gameHeld()) {
-            if (why) *why = "an ad on screen";
-            return true;
-        }
-        if (eng().timers().count() > 0) {
-            if (why) *why = "a delayed call";
-            return true;
-        }
-        return probe::gameBusy(why);
-    }
+    bool pending(std::string* why) { return pendingWork(eng(), why); }
 
     // Targets --------------------------------------------------------------
     struct Target {
@@ -418,15 +404,7 @@ private:
         return true;
     }
 
-    Vec3 centreOf(GameObject* o) {
-        Vec3 p = o->position();
-        if (auto* c = o->getComponent<BoxCollider2D>()) {
-            Vec3 s = o->lossyScale();
-            p.x += c->offset.x * s.x;
-            p.y += c->offset.y * s.y;
-        }
-        return p;
-    }
+    Vec3 centreOf(GameObject* o) { return tapPoint(o); }
 
     static bool drawn(GameObject* o) {
         if (!o->activeInHierarchy()) return false;

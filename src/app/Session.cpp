@@ -13,12 +13,20 @@ std::shared_ptr<KeyValueStore> openStore(const std::string& dataDir) {
     return std::shared_ptr<KeyValueStore>(openSqliteStore(dataDir).release());
 }
 
-Session::Session(const Options& options, IRenderer* renderer, IAudio* audio, IEventSource* events) {
+Session::Session(const Options& options, IRenderer* renderer, IAudio* audio, IEventSource* events)
+    : Session(options, renderer, audio, events, nullptr) {}
+
+Session::Session(const Options& options, IRenderer* renderer, IAudio* audio, IEventSource* events,
+                 std::shared_ptr<KeyValueStore> store) {
     registerAllComponents();
     ads::setNetwork(&ads::standInNetwork());
     random::seed(options.seed);
-    std::string dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-    store_ = openStore(dir);
+    if (store) {
+        store_ = std::move(store);
+    } else {
+        std::string dir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+        store_ = openStore(dir);
+    }
     GameManager::setStore(store_);
     GameManager::showSaveNotice = [](const std::string& text) {
         if (MyUtility* utility = MyUtility::Instance()) utility->ShowMessageDialog(text);

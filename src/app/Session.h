@@ -21,6 +21,10 @@ void registerAllComponents();
 class Session {
 public:
     Session(const Options& options, IRenderer* renderer, IAudio* audio, IEventSource* events);
+    /// The same on a store the caller already holds (a memory store, or one
+    /// shared by several sessions in a row), in place of the data folder's.
+    Session(const Options& options, IRenderer* renderer, IAudio* audio, IEventSource* events,
+            std::shared_ptr<KeyValueStore> store);
     ~Session();
     /// Loads the manager scene and the first scene. False when the first scene is missing.
     bool start(const std::string& firstScene = "TitleScene");

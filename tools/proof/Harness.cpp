@@ -1,0 +1,513 @@
+#include "Harness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include "app/DriveInput.h"
+#include "app/GameProbe.h"
+#include "engine/Builtins.h"
+#include "engine/null/MemoryStore.h"
+#include "inventory/ItemController.h"
+#include "objects/EscapeObjManager.h"
+#include "objects/gimic16.h"
+#include "objects/gimic4.h"
+#include "objects/gimicbar.h"
+#include "scene/GameSceneManager.h"
+#include "scene/TextController.h"
+#include "screens/TitleSceneController.h"
+#include "state/Enums.h"
+#include "state/GameManager.h"
+
+namespace kel::proof {
+namespace {
+
+World& world() { return Engine::get().world(); }
+GameManager* progress() { return world().findObjectOfType<GameManager>(); }
+GameSceneManager* sceneManager() {
+    GameObject* o = world().find("GameMain");
+    return o ? o->getComponent<GameSceneManager>() : nullptr;
+}
+ItemController* inventory() {
+    GameObject* o = world().find("ItemPanel");
+    return o ? o->getComponent<ItemController>() : nullptr;
+}
+
+// A run-time field as the dump lists it (private state included).
+Json field(Component* c, const std::string& name) {
+    Fields f;
+    c->describe(f);
+    if (const Fields::Entry* e = f.find(name)) return e->write();
+    return {};
+}
+
+bool drawnSprite(GameObject* o) {
+    auto* sr = o->getComponent<SpriteRenderer>();
+    return o->activeInHierarchy() && sr && sr->enabled && !sr->sprite.empty() && sr->color.a > 0;
+}
+
+std::string spriteOf(GameObject* o) {
+    if (auto* sr = o ? o->getComponent<SpriteRenderer>() : nullptr) return sr->sprite;
+    if (auto* im = o ? o->getComponent<Image>() : nullptr) return im->sprite;
+    return {};
+}
+
+std::string fmt(float v) {
+    std::ostringstream s;
+    s << std::round(v * 100) / 100;
+    return s.str();
+}
+
+bool rolling() {
+    bool any = false;
+    world().forEachObject([&](GameObject* o) {
+        if (any || !o->activeInHierarchy()) return;
+        if (auto* e = o->getComponent<EscapeObjManager>()) {
+            Json v = field(e, "eventSwitch2");
+            if (v.is_number() && v.get<int>() != 0) any = true;
+        }
+    });
+    return any;
+}
+
+// Lines of the drive script that the actions and settles play, kept as
+// they happen so a path replays frame for frame.
+struct Recorder {
+    std::vector<std::string>* lines = nullptr;
+    long pendingFrames = 0;
+    void frames(long n) { pendingFrames += n; }
+    void flush() {
+        if (lines && pendingFrames > 0) lines->push_back("frames " + std::to_string(pendingFrames));
+        pendingFrames = 0;
+    }
+    void line(const std::string& l) {
+        flush();
+        if (lines) lines->push_back(l);
+    }
+};
+Recorder gRec;
+
+}  // namespace
+
+std::string itemName(int item) {
+    std::string n = kel::itemName(item);
+    return n.empty() ? std::to_string(item) : n;
+}
+
+std::string Record::key() const {
+    std::ostringstream s;
+    s << area << ',' << lastArea << ',' << launchCount << ',' << newGameFlg << ',' << firstFlg << '|';
+    for (int v : switches) s << v << ',';
+    s << '|';
+    for (int v : items) s << v << ',';
+    return s.str();
+}
+
+std::string Record::progressKey() const {
+    Record r = *this;
+    r.launchCount = std::min(r.launchCount, 4);
+    if (r.items.size() <= 6) std::sort(r.items.begin(), r.items.end());
+    return r.key();
+}
+
+std::string Record::text() const {
+    std::ostringstream s;
+    s << areaName(area) << " launch " << launchCount;
+    s << " switches";
+    for (size_t i = 0; i < switches.size(); ++i)
+        if (switches[i]) s << ' ' << eventSwitchName(int(i)) << '=' << evswName(switches[i]);
+    s << " items";
+    if (items.empty()) s << " (none)";
+    for (int v : items) s << ' ' << itemName(v);
+    return s.str();
+}
+
+void writeRecord(KeyValueStore& store, const Record& r) {
+    store.begin();
+    store.saveInt("NOW_AREANO", r.area);
+    store.saveInt("LAST_AREANO", r.lastArea);
+    store.saveInt("LAUNCH_COUNT", r.launchCount);
+    store.saveInt("NEWGAME_FLG", r.newGameFlg);
+    store.saveInt("FIRST_FLG", r.firstFlg);
+    store.saveIntList("EVENTSWITCH", std::vector<int32_t>(r.switches.begin(), r.switches.end()));
+    store.saveIntList("ITEMS", std::vector<int32_t>(r.items.begin(), r.items.end()));
+    store.commit();
+}
+
+Record readRecord(KeyValueStore& store) {
+    Record r;
+    r.area = store.loadInt("NOW_AREANO").value_or(1);
+    r.lastArea = store.loadInt("LAST_AREANO").value_or(1);
+    r.launchCount = store.loadInt("LAUNCH_COUNT").value_or(0);
+    r.newGameFlg = store.loadInt("NEWGAME_FLG").value_or(0);
+    r.firstFlg = store.loadInt("FIRST_FLG").value_or(0);
+    auto sw = store.loadIntList("EVENTSWITCH").value_or(std::vector<int32_t>(EVSW_MAX, 0));
+    auto it = store.loadIntList("ITEMS").value_or(std::vector<int32_t>{});
+    r.switches.assign(sw.begin(), sw.end());
+    r.items.assign(it.begin(), it.end());
+    return r;
+}
+
+Game::Game(app::Options options) : options_(std::move(options)) {
+    platform_ = app::makePlatform(options_, true);
+}
+
+Game::~Game() { endSession(false); }
+
+bool Game::startSession(const std::string& firstScene) {
+    if (!platform_) return false;
+    if (!store_) store_ = std::shared_ptr<KeyValueStore>(makeMemoryStore().release());
+    session_ = std::make_unique<app::Session>(options_, platform_->renderer(), platform_->audio(),
+                                              platform_->events(), store_);
+    if (!session_->start(firstScene)) return false;
+    engine().step();  // every object has started, as in a drive script
+    return true;
+}
+
+void Game::endSession(bool kill) {
+    if (!session_) return;
+    if (kill)
+        session_->kill();
+    else
+        session_->quit();
+    session_.reset();
+    if (platform_) platform_->reset();
+}
+
+void Game::frames(int n) {
+    for (int i = 0; i < n && !engine().quitRequested(); ++i) engine().step();
+    gRec.frames(n);
+}
+
+void Game::tap(Vec3 p) {
+    app::tapAt(engine(), p);
+    gRec.line("tap xy " + fmt(p.x) + " " + fmt(p.y));
+}
+
+std::optional<Vec3> Game::slotPoint(int k) const {
+    GameObject* o = app::probe::slot(k);
+    if (!o || !o->activeInHierarchy()) return std::nullopt;
+    return app::tapPoint(o);
+}
+
+std::optional<Vec3> Game::objectPoint(const std::string& what) const {
+    GameObject* o = nullptr;
+    GameSceneManager* g = sceneManager();
+    if (what == "moveDown" && g) o = g->moveDownButtonObj.get();
+    if (what == "back" && g) o = g->backButtonObj.get();
+    if (what == "textPanel" && g) o = g->textPanel.get();
+    if (what == "tutorial" && g) o = g->tyutrialPanel.get();
+    if (auto* inv = inventory()) {
+        if (what == "itemWindow") o = inv->itemWindow.get();
+        if (what == "closeBtn") o = inv->closeBtn.get();
+    }
+    if (auto* t = world().findObjectOfType<TitleSceneController>()) {
+        if (what == "continue") o = t->startBtn.get();
+        if (what == "newGame") o = t->newGameBtn.get();
+    }
+    if (!o || !o->activeInHierarchy()) return std::nullopt;
+    if (auto* b = o->getComponent<Button>(); b && !b->interactable) return std::nullopt;
+    return app::tapPoint(o);
+}
+
+namespace {
+bool waitFor(Game& g, const std::function<bool()>& done, double seconds) {
+    for (int f = 0; f < int(seconds * 60); ++f) {
+        if (done()) return true;
+        g.frames(1);
+    }
+    return done();
+}
+bool inScene(const std::string& name) { return world().activeSceneName() == name; }
+}  // namespace
+
+bool Game::startNewGame() {
+    endSession(false);
+    store_.reset();
+    if (!startSession("TitleScene")) return false;
+    frames(12);
+    auto newGame = objectPoint("newGame");
+    if (!newGame) return false;
+    tap(*newGame);
+    // The opening text, on the first game only; its tap goes on at once.
+    if (!waitFor(*this, [] { return inScene("FirstScene") || inScene("GameScene"); }, 10)) return false;
+    if (inScene("FirstScene")) {
+        frames(300);
+        tap({0, 0, 0});
+    }
+    if (!waitFor(*this, [] { return inScene("GameScene"); }, 15)) return false;
+    return settle().idle;
+}
+
+bool Game::restore(const Record& r) {
+    endSession(false);
+    store_ = std::shared_ptr<KeyValueStore>(makeMemoryStore().release());
+    writeRecord(*store_, r);
+    if (!startSession("GameScene")) return false;
+    return settle().idle;
+}
+
+bool Game::restartAndContinue(bool kill) {
+    endSession(kill);
+    if (!startSession("TitleScene")) return false;
+    frames(12);
+    auto cont = objectPoint("continue");
+    if (!cont) return false;
+    tap(*cont);
+    if (!waitFor(*this, [] { return inScene("GameScene") && !app::pendingWork(Engine::get()); }, 15))
+        return false;
+    return settle().idle;
+}
+
+Outcome Game::settle(double seconds) {
+    Outcome out;
+    const int limit = int(seconds * 60);
+    for (int f = 0; f < limit; ++f) {
+        if (engine().quitRequested()) break;
+        if (auto* gm = progress(); gm && gm->nowAreaNo == AREA_ENDING) {
+            out.ending = true;
+            return out;
+        }
+        GameSceneManager* g = sceneManager();
+        ItemController* inv = inventory();
+        // What waits for the player's tap is answered as a player would.
+        if (g && g->_gameLock == 1 && g->_eventPlaying == 0)
+            if (auto p = objectPoint("tutorial")) {
+                tap(*p);
+                continue;
+            }
+        if (g && g->textPanel && g->textPanel->activeInHierarchy())
+            if (auto* tc = g->textPanel->getComponent<TextController>(); tc && tc->mode() == 1) {
+                tap(app::tapPoint(g->textPanel.get()));
+                continue;
+            }
+        if (inv && inv->viewingNo != ITEM_NON && inv->viewLock == 0) {
+            if (inv->getFlgs > 0) {
+                if (auto p = objectPoint("itemWindow")) {
+                    tap(*p);
+                    continue;
+                }
+            } else if (auto p = objectPoint("closeBtn")) {
+                tap(*p);
+                continue;
+            }
+        }
+        if (!app::pendingWork(engine(), &out.why) && !rolling()) {
+            out.why.clear();
+            if (inv && inv->selectingBoxNo != ItemController::NONSELECT) {
+                out.wasSelected = true;
+                out.selectedSlot = inv->selectingBoxNo;
+            }
+            return out;
+        }
+        frames(1);
+    }
+    out.idle = false;
+    if (out.why.empty()) out.why = rolling() ? "a faucet roll" : "the game";
+    return out;
+}
+
+Outcome Game::act(const Action& a) {
+    Outcome o;
+    switch (a.kind) {
+    case Action::Tap:
+        if (a.slot >= 0) {
+            auto p = slotPoint(a.slot);
+            if (!p) return {false, false, false, -1, "no slot"};
+            tap(*p);
+        }
+        tap(a.point);
+        o = settle();
+        break;
+    case Action::MoveDown: {
+        auto p = objectPoint("moveDown");
+        if (!p) return {false, false, false, -1, "no move-down"};
+        tap(*p);
+        o = settle();
+        break;
+    }
+    case Action::BackContinue: {
+        auto p = objectPoint("back");
+        if (!p) return {false, false, false, -1, "no back button"};
+        tap(*p);
+        if (!waitFor(*this, [] { return inScene("TitleScene") && !app::pendingWork(Engine::get()); }, 15))
+            return {false, false, false, -1, "the title never came"};
+        frames(12);
+        auto c = objectPoint("continue");
+        if (!c) return {false, false, false, -1, "no continue button"};
+        tap(*c);
+        if (!waitFor(*this, [] { return inScene("GameScene") && !app::pendingWork(Engine::get()); }, 15))
+            return {false, false, false, -1, "the game scene never came back"};
+        o = settle();
+        break;
+    }
+    case Action::Combine: {
+        auto p1 = slotPoint(a.first), p2 = slotPoint(a.second);
+        if (!p1 || !p2) return {false, false, false, -1, "no slot"};
+        tap(*p1);
+        tap(*p1);
+        frames(20);  // the window's opening animation refuses taps
+        tap(*p2);
+        auto w = objectPoint("itemWindow");
+        if (w) tap(*w);
+        o = settle();
+        break;
+    }
+    }
+    // A selection left over is cleared the player's way: the selected slot
+    // twice (the window opens on it, then closes and lets go).
+    if (o.idle && !o.ending && o.wasSelected) {
+        if (auto p = slotPoint(o.selectedSlot)) {
+            tap(*p);
+            frames(20);
+            tap(*p);
+            Outcome again = settle();
+            again.wasSelected = o.wasSelected;
+            again.selectedSlot = o.selectedSlot;
+            o = again;
+        }
+    }
+    return o;
+}
+
+std::vector<Action> Game::actions(bool withBackContinue) {
+    std::vector<Action> out;
+    GameManager* gm = progress();
+    if (!gm) return out;
+    const int carried = int(std::min<size_t>(gm->items.size(), 6));
+    // One selection per distinct item: two slots with the same item play alike.
+    std::vector<int> slots{-1};
+    std::set<int> seen;
+    for (int k = 0; k < carried; ++k)
+        if (seen.insert(gm->items[size_t(k)]).second) slots.push_back(k);
+
+    std::vector<std::pair<Vec3, std::string>> targets;
+    std::set<std::pair<int, int>> points;
+    world().forEachObject([&](GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        std::string label;
+        if (auto* e = o->getComponent<EscapeObjManager>())
+            label = EscapeObjManager::objIdName(int(e->_objId));
+        else if (o->getComponent<gimic4>() || o->getComponent<gimic16>() || o->getComponent<gimicbar>())
+            label = o->name();
+        else
+            return;
+        // Without a tap area nothing reaches the object.
+        if (auto* c = o->getComponent<BoxCollider2D>(); !c || !c->enabled) return;
+        Vec3 p = app::tapPoint(o);
+        if (!points.insert({int(std::lround(p.x * 4)), int(std::lround(p.y * 4))}).second) return;
+        targets.push_back({p, label.empty() ? o->name() : label});
+    });
+    for (auto& [p, label] : targets)
+        for (int s : slots) {
+            Action a;
+            a.kind = Action::Tap;
+            a.point = p;
+            a.slot = s;
+            a.label = label + (s >= 0 ? " with " + itemName(gm->items[size_t(s)]) : "");
+            out.push_back(a);
+        }
+    if (objectPoint("moveDown")) out.push_back({Action::MoveDown, {}, -1, -1, -1, "move-down"});
+    if (withBackContinue && objectPoint("back"))
+        out.push_back({Action::BackContinue, {}, -1, -1, -1, "back and continue"});
+    for (size_t i = 1; i < slots.size(); ++i)
+        for (size_t j = 1; j < slots.size(); ++j) {
+            if (i == j) continue;
+            int a = slots[i], b = slots[j];
+            out.push_back({Action::Combine, {}, -1, a, b,
+                           "combine " + itemName(gm->items[size_t(a)]) + " in the window with " +
+                               itemName(gm->items[size_t(b)])});
+        }
+    return out;
+}
+
+Record Game::record() const {
+    Record r;
+    if (GameManager* gm = progress()) {
+        r.area = int(gm->nowAreaNo);
+        r.lastArea = int(gm->lastAreaNo);
+        r.launchCount = gm->launchCount;
+        r.newGameFlg = gm->tyutorialFlg;
+        r.firstFlg = gm->firstMessageFlg;
+        r.switches = gm->eventSwitch;
+        r.items = gm->items;
+    }
+    return r;
+}
+
+std::string Game::viewKey() const {
+    std::ostringstream s;
+    s << world().activeSceneName();
+    GameSceneManager* g = sceneManager();
+    if (!g) return s.str();
+    s << '|' << spriteOf(g->backGounrdImageObj.get()) << '|' << g->_eventCounter << '|';
+    int lampsHit = 0, lampsOther = 0;
+    std::vector<int> barsOff;
+    world().forEachObject([&](GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        if (auto* e = o->getComponent<EscapeObjManager>()) {
+            s << int(e->_objId) << ':' << field(e, "eventSwitch1").dump() << ',' << field(e, "eventSwitch2").dump()
+              << ',' << drawnSprite(o) << ',' << spriteOf(o);
+            if (!e->items_bk.empty()) {
+                s << ",bk";
+                std::vector<int> bk = e->items_bk;
+                if (bk.size() <= 6) std::sort(bk.begin(), bk.end());
+                for (int v : bk) s << '.' << v;
+            }
+            s << ';';
+        } else if (auto* p = o->getComponent<gimic4>()) {
+            s << "pole" << int(p->okNo) << '=' << int(p->nowNo) << ';';
+        } else if (auto* b = o->getComponent<gimic16>()) {
+            // The device counts lamps only: which marked lamp is on does not matter.
+            if (b->nowRampOn) ++(b->hitFlg ? lampsHit : lampsOther);
+        } else if (auto* bar = o->getComponent<gimicbar>()) {
+            // Nor which bar stands how many presses from its colour.
+            Json now = field(bar, "nowColor");
+            int n = now.is_number() ? now.get<int>() : 0;
+            barsOff.push_back(((int(bar->hitBarColor) - n) % 5 + 5) % 5);
+        }
+    });
+    std::sort(barsOff.begin(), barsOff.end());
+    s << "lamps" << lampsHit << '/' << lampsOther << "|bars";
+    for (int v : barsOff) s << v;
+    return s.str();
+}
+
+std::string Game::viewLook() const {
+    std::ostringstream s;
+    GameSceneManager* g = sceneManager();
+    s << world().activeSceneName() << " background " << (g ? spriteOf(g->backGounrdImageObj.get()) : "");
+    std::vector<std::string> objs;
+    world().forEachObject([&](GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        if (auto* e = o->getComponent<EscapeObjManager>())
+            objs.push_back(EscapeObjManager::objIdName(int(e->_objId)) + (drawnSprite(o) ? " shown " : " hidden ") +
+                           spriteOf(o));
+    });
+    std::sort(objs.begin(), objs.end());
+    for (auto& o : objs) s << "; " << o;
+    return s.str();
+}
+
+std::vector<int> Game::itemsOnPoles() const {
+    std::vector<int> out;
+    world().forEachObject([&](GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        if (auto* p = o->getComponent<gimic4>(); p && p->nowNo != ITEM_NON) out.push_back(int(p->nowNo));
+    });
+    return out;
+}
+
+std::optional<int> Game::selected() const { return app::probe::selectedItem(); }
+
+void startRecording(std::vector<std::string>* lines) {
+    gRec.flush();
+    gRec.lines = lines;
+}
+void stopRecording() {
+    gRec.flush();
+    gRec.lines = nullptr;
+}
+
+}  // namespace kel::proof

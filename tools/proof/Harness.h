@@ -1,0 +1,113 @@
+// The game played in-process by the proof tools: one headless session at a
+// time on a store the tool holds, touched only through pointer taps the way
+// the drive script taps, and read through the drive script's probe.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Platforms.h"
+#include "app/Session.h"
+#include "engine/backend/KeyValueStore.h"
+
+namespace kel::proof {
+
+/// The progress record as the save store holds it: the seven keys.
+struct Record {
+    int area = 1, lastArea = 1, launchCount = 0, newGameFlg = 0, firstFlg = 0;
+    std::vector<int> switches, items;
+    bool operator==(const Record&) const = default;
+    std::string key() const;
+    /// The key of what the game's future depends on: the flight counter only
+    /// matters up to the lunch it triggers at 4, and while every item fits
+    /// the bar their order only moves icons, never what a tap can do.
+    std::string progressKey() const;
+    std::string text() const;  // for reports: area, switches that are set, items
+};
+
+/// One thing the player does between two idle moments.
+struct Action {
+    enum Kind { Tap, MoveDown, BackContinue, Combine } kind = Tap;
+    Vec3 point{};         // Tap: where
+    int slot = -1;        // Tap: the slot selected first (-1: none)
+    int first = -1, second = -1;  // Combine: the slot shown in the window, the slot selected after
+    std::string label;    // what the tap aims at, for reports
+};
+
+/// What an action led to once the game was idle again.
+struct Outcome {
+    bool idle = true;         // false: the game never came back to rest
+    bool ending = false;      // the ending view was reached
+    bool wasSelected = false; // an item stayed selected (the player clears it with two taps)
+    int selectedSlot = -1;
+    std::string why;          // when not idle
+};
+
+class Game {
+public:
+    explicit Game(app::Options options);
+    ~Game();
+
+    /// A fresh install: title, new game, the opening text, the guard's words
+    /// and the tutorial, until the first cell is idle. False when it was not.
+    bool startNewGame();
+    /// The game scene on a store holding exactly this record.
+    bool restore(const Record& r);
+    /// The title's continue, after a quit and a new session on the same store.
+    bool restartAndContinue(bool kill);
+
+    Outcome act(const Action& a);
+    /// Runs frames until idle, answering what waits for a tap (messages, the
+    /// tutorial panel, a gained item's window, an inspection window).
+    Outcome settle(double seconds = 60);
+
+    /// The actions that make sense now: taps on every escape object and device
+    /// piece with every carried item selected or none, move-down, back and
+    /// continue, and every ordered pair of carried items combined.
+    std::vector<Action> actions(bool withBackContinue = true);
+
+    Record record() const;
+    /// The view's own run-time state that a later tap can depend on.
+    std::string viewKey() const;
+    /// Every escape object's visibility and sprite, and the background.
+    std::string viewLook() const;
+    /// Items on the four-pole device's poles right now.
+    std::vector<int> itemsOnPoles() const;
+    std::optional<int> selected() const;
+
+    Engine& engine() { return session_->engine(); }
+    KeyValueStore& store() { return *store_; }
+    std::shared_ptr<KeyValueStore> storeHandle() { return store_; }
+    void useStore(std::shared_ptr<KeyValueStore> s) { store_ = std::move(s); }
+    /// Design point of a slot, of the move-down button, and so on; nullopt when absent.
+    std::optional<Vec3> slotPoint(int k) const;
+    std::optional<Vec3> objectPoint(const std::string& what) const;
+    void tap(Vec3 p);
+    void frames(int n);
+    bool startSession(const std::string& firstScene);
+    void endSession(bool kill);
+
+    /// Every OBJ_ID and item seen tapped or used, for the never-used report.
+    std::vector<bool> objectsTapped = std::vector<bool>(57, false);
+
+private:
+    app::Options options_;
+    std::unique_ptr<app::Platform> platform_;
+    std::unique_ptr<app::Session> session_;
+    std::shared_ptr<KeyValueStore> store_;
+};
+
+/// Writes a record into a store, as --write-save would.
+void writeRecord(KeyValueStore& store, const Record& r);
+Record readRecord(KeyValueStore& store);
+std::string itemName(int item);
+
+/// While set, every tap and frame the game is played with is also written
+/// as drive-script lines, so a path found in-process replays with kelvarro.
+void startRecording(std::vector<std::string>* lines);
+void stopRecording();
+
+}  // namespace kel::proof

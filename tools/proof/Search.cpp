@@ -1,0 +1,447 @@
+#include "Search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "ProcessRun.h"
+#include "app/GameProbe.h"
+#include "objects/EscapeObjManager.h"
+#include "scene/SceneData.h"
+#include "state/Enums.h"
+
+namespace kel::proof {
+namespace {
+
+struct Edge {
+    int to;
+    Action action;
+    std::vector<std::string> script;
+};
+
+struct Node {
+    Record record;
+    std::string key;
+    Record base;                      // the record the view was loaded from
+    std::vector<Action> suffix;       // taps in the view since it was loaded
+    int parent = -1;
+    int parentEdge = -1;              // index into the parent's edges
+    int depth = 0;
+    bool expanded = false;
+    bool stuck = false;               // the game never came back to rest here
+    std::vector<Edge> edges;
+};
+
+constexpr int kGoal = -2;
+
+class Search {
+public:
+    Search(const app::Options& o, const SearchOptions& so) : game_(o), so_(so) {}
+
+    SearchReport run() {
+        SearchReport rep;
+        std::vector<std::string> opening;
+        startRecording(&opening);
+        bool ok = game_.startNewGame();
+        stopRecording();
+        if (!ok) {
+            rep.lines.push_back("the new game never reached an idle first cell");
+            rep.lines.push_back(summary(rep));
+            return rep;
+        }
+        opening_ = opening;
+        add(game_.record(), game_.viewKey(), game_.record(), {}, -1, -1);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (size_t next = 0; next < nodes_.size(); ++next) {
+            if (so_.maxStates > 0 && long(nodes_.size()) >= so_.maxStates && next >= size_t(so_.maxStates)) break;
+            expand(int(next));
+            if (so_.verbose && next % 50 == 0) {
+                double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                std::cerr << "expanded " << next + 1 << " of " << nodes_.size() << " states, " << s << " s\n";
+            }
+        }
+        return report();
+    }
+
+private:
+    int add(const Record& r, const std::string& view, const Record& base, std::vector<Action> suffix,
+            int parent, int parentEdge) {
+        std::string key = r.progressKey() + "#" + view;
+        if (auto it = index_.find(key); it != index_.end()) return it->second;
+        Node n;
+        n.record = r;
+        n.key = key;
+        n.base = base;
+        n.suffix = std::move(suffix);
+        n.parent = parent;
+        n.parentEdge = parentEdge;
+        n.depth = parent >= 0 ? nodes_[size_t(parent)].depth + 1 : 0;
+        nodes_.push_back(std::move(n));
+        index_[key] = int(nodes_.size() - 1);
+        return int(nodes_.size() - 1);
+    }
+
+    // Back at a state: its record loaded, then the taps it took inside the view.
+    bool restore(int id) {
+        Node& n = nodes_[size_t(id)];
+        if (!game_.restore(n.base)) return false;
+        for (const Action& a : n.suffix)
+            if (!game_.act(a).idle) return false;
+        return true;
+    }
+
+    void expand(int id) {
+        if (!restore(id)) {
+            nodes_[size_t(id)].stuck = true;
+            nodes_[size_t(id)].expanded = true;
+            return;
+        }
+        {
+            Node& n = nodes_[size_t(id)];
+            const std::string view = game_.viewKey();
+            if (n.record.progressKey() + "#" + view != n.key) {
+                ++restoreMismatches_;
+                if (restoreMismatches_ <= 5)
+                    notes_.push_back("state " + std::to_string(id) + " comes back different from how it was reached: " +
+                                     n.record.text());
+            }
+            if (n.suffix.empty()) lookOf_[n.record.key()] = game_.viewLook();
+            seenHintRow(id);
+        }
+        if (so_.roundTrip) roundTrip(id);
+        std::vector<Action> acts = game_.actions();
+        std::map<std::string, int> plainResult;  // target -> state its tap without an item led to
+        for (size_t k = 0; k < acts.size(); ++k) {
+            const Action& a = acts[k];
+            if (k > 0 && !restore(id)) break;
+            std::vector<std::string> script;
+            startRecording(&script);
+            Outcome o = game_.act(a);
+            stopRecording();
+            if (a.kind == Action::Tap) markObject(a.label);
+            int to;
+            if (o.ending) {
+                to = kGoal;
+                endingReached_ = true;
+            } else if (!o.idle) {
+                Record r = game_.record();
+                to = add(r, "stuck:" + o.why + ":" + game_.viewKey(), r, {}, id, int(nodes_[size_t(id)].edges.size()));
+                nodes_[size_t(to)].stuck = true;
+                nodes_[size_t(to)].expanded = true;
+            } else {
+                Record r = game_.record();
+                const Node& from = nodes_[size_t(id)];
+                const bool newView = r.area != from.record.area || a.kind == Action::BackContinue;
+                std::vector<Action> suffix;
+                if (!newView) {
+                    suffix = from.suffix;
+                    suffix.push_back(a);
+                }
+                to = add(r, game_.viewKey(), newView ? r : from.base, std::move(suffix), id,
+                         int(nodes_[size_t(id)].edges.size()));
+                largest_ = std::max<long>(largest_, long(r.items.size()));
+            }
+            noteUse(id, a, to, plainResult);
+            nodes_[size_t(id)].edges.push_back({to, a, std::move(script)});
+        }
+        nodes_[size_t(id)].expanded = true;
+    }
+
+    // Which object a tap aimed at, and whether taps or items ever changed anything.
+    void markObject(const std::string& label) {
+        std::string name = label.substr(0, label.find(' '));
+        if (auto v = EscapeObjManager::objIdFromName(name)) tappedObjects_.insert(*v);
+    }
+    void noteUse(int from, const Action& a, int to, std::map<std::string, int>& plain) {
+        if (to == from) return;
+        const std::string name = a.label.substr(0, a.label.find(' '));
+        if (a.kind == Action::Tap) {
+            if (auto v = EscapeObjManager::objIdFromName(name)) usefulObjects_.insert(*v);
+            if (a.slot < 0) {
+                plain[name] = to;
+            } else {
+                auto it = plain.find(name);
+                if (it == plain.end() || it->second != to)
+                    usefulItems_.insert(nodes_[size_t(from)].record.items[size_t(a.slot)]);
+            }
+        } else if (a.kind == Action::Combine) {
+            const auto& items = nodes_[size_t(from)].record.items;
+            usefulItems_.insert(items[size_t(a.first)]);
+            usefulItems_.insert(items[size_t(a.second)]);
+        }
+    }
+
+    int hintRow(const Record& r) const {
+        const auto& table = hintTable();
+        auto sw = [&](int i) { return i >= 0 && i < int(r.switches.size()) ? r.switches[size_t(i)] : 0; };
+        for (size_t i = 0; i < table.size(); ++i) {
+            const HintRow& row = table[i];
+            if (sw(row.sw) == row.value || (row.orSw >= 0 && sw(row.orSw) == row.value)) return int(i);
+        }
+        return int(table.size());  // every row passed: no hint
+    }
+    void seenHintRow(int id) { hintRows_[hintRow(nodes_[size_t(id)].record)].push_back(id); }
+
+    // Save, a new session on the same store, continue: the same progress and view.
+    void roundTrip(int id) {
+        Node& n = nodes_[size_t(id)];
+        Record expect = game_.record();
+        // Items on the poles of an unsolved device come back to the bar.
+        for (int v : game_.itemsOnPoles()) expect.items.push_back(v);
+        ++roundTrips_;
+        bool ok = game_.restartAndContinue(false);
+        std::string why;
+        if (!ok) why = "the continued game never came to rest";
+        Record got = game_.record();
+        if (ok && got != expect) {
+            // The poles give back in the order the view was entered with.
+            Record a = got, b = expect;
+            std::sort(a.items.begin(), a.items.end());
+            std::sort(b.items.begin(), b.items.end());
+            if (a != b) why = "progress " + got.text() + ", expected " + expect.text();
+        }
+        if (ok && why.empty() && game_.selected().value_or(0) != 0) why = "an item is still selected";
+        if (ok && why.empty()) {
+            auto look = lookOf_.find(got.key());
+            if (look != lookOf_.end() && look->second != game_.viewLook())
+                why = "the view shows " + game_.viewLook() + ", expected " + look->second;
+        }
+        if (ok && why.empty() && so_.processSample > 0 && processRuns_ < so_.processSample && n.suffix.empty() &&
+            id % 7 == 0) {
+            ++processRuns_;
+            why = processRoundTrip(got, game_.viewLook());
+        }
+        if (!why.empty()) {
+            ++roundTripFailures_;
+            notes_.push_back("round trip of state " + std::to_string(id) + " (" + n.record.text() + "): " + why);
+        }
+        if (!restore(id)) n.stuck = true;
+    }
+
+    // The same through real processes: the record in a store file, the game
+    // started on it with a script that continues and dumps.
+    std::string processRoundTrip(const Record& r, const std::string& look) {
+        if (so_.gameBinary.empty()) return {};
+        return continueInProcess(so_.gameBinary, r, look);
+    }
+
+    std::vector<int> pathTo(int id) const {
+        std::vector<int> chain;
+        for (int at = id; at >= 0; at = nodes_[size_t(at)].parent) chain.push_back(at);
+        std::reverse(chain.begin(), chain.end());
+        return chain;
+    }
+
+    void writeScript(int id, const std::string& file, const std::string& why) {
+        std::ofstream out(file);
+        out << "# The shortest way from a fresh install to a state from which the\n"
+               "# ending can no longer be reached: "
+            << why << "\n# " << nodes_[size_t(id)].record.text() << "\n";
+        for (auto& l : opening_) out << l << "\n";
+        auto chain = pathTo(id);
+        for (size_t i = 1; i < chain.size(); ++i) {
+            const Node& n = nodes_[size_t(chain[i])];
+            const Edge& e = nodes_[size_t(n.parent)].edges[size_t(n.parentEdge)];
+            out << "# " << e.action.label << "\n";
+            for (auto& l : e.script) out << l << "\n";
+        }
+        out << "expect area " << areaName(nodes_[size_t(id)].record.area) << "\n";
+        out << "expect items";
+        for (int v : nodes_[size_t(id)].record.items) out << ' ' << itemName(v);
+        out << "\n";
+    }
+
+    SearchReport report() {
+        SearchReport rep;
+        const size_t N = nodes_.size();
+        // Which states can still reach the ending, or a state not yet explored
+        // (a bounded run cannot call those lost).
+        std::vector<std::vector<int>> back(N);
+        std::vector<char> good(N, 0);
+        std::deque<int> q;
+        std::set<std::pair<int, int>> edges;
+        for (size_t i = 0; i < N; ++i) {
+            const Node& n = nodes_[i];
+            if (!n.expanded) {
+                good[i] = 1;
+                q.push_back(int(i));
+                ++rep.unexpanded;
+            }
+            for (const Edge& e : n.edges) {
+                if (e.to == int(i)) continue;
+                edges.insert({int(i), e.to});
+                if (e.to == kGoal) {
+                    if (!good[i]) {
+                        good[i] = 1;
+                        q.push_back(int(i));
+                    }
+                } else {
+                    back[size_t(e.to)].push_back(int(i));
+                }
+            }
+        }
+        // Distance to the ending along forward edges, for the hint check.
+        std::vector<int> toGoal(N, -1);
+        std::deque<int> gq;
+        for (size_t i = 0; i < N; ++i)
+            for (const Edge& e : nodes_[i].edges)
+                if (e.to == kGoal && toGoal[i] < 0) {
+                    toGoal[i] = 1;
+                    gq.push_back(int(i));
+                }
+        while (!gq.empty()) {
+            int at = gq.front();
+            gq.pop_front();
+            for (int p : back[size_t(at)])
+                if (toGoal[size_t(p)] < 0) {
+                    toGoal[size_t(p)] = toGoal[size_t(at)] + 1;
+                    gq.push_back(p);
+                }
+        }
+        while (!q.empty()) {
+            int at = q.front();
+            q.pop_front();
+            for (int p : back[size_t(at)])
+                if (!good[size_t(p)]) {
+                    good[size_t(p)] = 1;
+                    q.push_back(p);
+                }
+        }
+        int firstLock = -1;
+        for (size_t i = 0; i < N; ++i) {
+            if (nodes_[i].stuck) ++rep.stuck;
+            if (!good[i]) {
+                ++rep.softLocks;
+                if (firstLock < 0 || nodes_[i].depth < nodes_[size_t(firstLock)].depth) firstLock = int(i);
+            }
+        }
+        rep.states = long(N);
+        rep.edges = long(edges.size());
+        rep.largestInventory = largest_;
+        rep.endingReached = endingReached_;
+        rep.restoreMismatches = restoreMismatches_;
+        rep.roundTripFailures = roundTripFailures_;
+        auto& L = rep.lines;
+        L.push_back(std::string("ending reached: ") + (endingReached_ ? "yes" : "no"));
+        if (rep.unexpanded) L.push_back("bounded: " + std::to_string(rep.unexpanded) + " states not explored");
+        if (firstLock >= 0) {
+            const Node& n = nodes_[size_t(firstLock)];
+            std::string why = n.stuck ? "the game never comes back to rest" : "no way leads to the ending";
+            L.push_back("soft-lock: state " + std::to_string(firstLock) + " at depth " + std::to_string(n.depth) +
+                        ", " + why + ": " + n.record.text());
+            if (!so_.scriptOut.empty()) {
+                writeScript(firstLock, so_.scriptOut, why);
+                L.push_back("soft-lock path written to " + so_.scriptOut);
+            }
+        }
+        // Objects and items that never made a difference.
+        std::string never, idle;
+        for (int v = 0; v < EscapeObjManager::kObjIdCount; ++v) {
+            if (!tappedObjects_.count(v))
+                never += " " + EscapeObjManager::objIdName(v);
+            else if (!usefulObjects_.count(v))
+                idle += " " + EscapeObjManager::objIdName(v);
+        }
+        L.push_back("objects never met:" + (never.empty() ? std::string(" none") : never));
+        L.push_back("objects whose taps never changed anything:" + (idle.empty() ? std::string(" none") : idle));
+        std::set<int> carried;
+        for (auto& n : nodes_)
+            for (int v : n.record.items) carried.insert(v);
+        std::string unused, neverCarried;
+        for (int v = 1; v < ITEM_MAX; ++v) {
+            if (!carried.count(v))
+                neverCarried += " " + itemName(v);
+            else if (!usefulItems_.count(v))
+                unused += " " + itemName(v);
+        }
+        L.push_back("items never carried:" + (neverCarried.empty() ? std::string(" none") : neverCarried));
+        L.push_back("items never used:" + (unused.empty() ? std::string(" none") : unused));
+        // Hint rows: reached, and pointing at progress still to be made.
+        const auto& table = hintTable();
+        std::string missing, wrong;
+        for (size_t row = 0; row <= table.size(); ++row) {
+            auto it = hintRows_.find(int(row));
+            if (it == hintRows_.end()) {
+                missing += " " + std::to_string(row + 1);
+                continue;
+            }
+            if (row == table.size()) continue;
+            for (int id : it->second) {
+                if (toGoal[size_t(id)] < 0) continue;  // a soft-lock speaks for itself
+                if (!hintLeadsOn(id, table[row], toGoal)) {
+                    wrong += " " + std::to_string(row + 1) + " (state " + std::to_string(id) + ")";
+                    break;
+                }
+            }
+        }
+        L.push_back("hint rows never reached:" + (missing.empty() ? std::string(" none") : missing));
+        L.push_back("hint rows reached where they point at nothing left to do:" +
+                    (wrong.empty() ? std::string(" none") : wrong));
+        rep.hintRowsMissing = !missing.empty();
+        rep.hintRowsWrong = !wrong.empty();
+        if (so_.roundTrip)
+            L.push_back("round trips " + std::to_string(roundTrips_) + " (" + std::to_string(processRuns_) +
+                        " through processes), failures " + std::to_string(roundTripFailures_));
+        for (auto& n : notes_) L.push_back(n);
+        L.push_back(summary(rep));
+        return rep;
+    }
+
+    // A hint is right when the switch it reads changes on the shortest way to the ending.
+    bool hintLeadsOn(int id, const HintRow& row, const std::vector<int>& toGoal) const {
+        const int start = nodes_[size_t(id)].record.switches[size_t(row.sw)];
+        const int startOr = row.orSw >= 0 ? nodes_[size_t(id)].record.switches[size_t(row.orSw)] : 0;
+        int at = id;
+        while (at >= 0) {
+            const Node& n = nodes_[size_t(at)];
+            if (n.record.switches[size_t(row.sw)] != start) return true;
+            if (row.orSw >= 0 && n.record.switches[size_t(row.orSw)] != startOr) return true;
+            int next = -1;
+            for (const Edge& e : n.edges) {
+                if (e.to == kGoal) return false;
+                if (e.to >= 0 && toGoal[size_t(e.to)] >= 0 && toGoal[size_t(e.to)] < toGoal[size_t(at)]) {
+                    next = e.to;
+                    break;
+                }
+            }
+            at = next;
+        }
+        return false;
+    }
+
+public:
+    static std::string summary(const SearchReport& r) {
+        return "states " + std::to_string(r.states) + ", edges " + std::to_string(r.edges) + ", soft-locks " +
+               std::to_string(r.softLocks) + ", largest inventory " + std::to_string(r.largestInventory);
+    }
+
+private:
+    Game game_;
+    SearchOptions so_;
+    std::vector<Node> nodes_;
+    std::unordered_map<std::string, int> index_;
+    std::vector<std::string> opening_, notes_;
+    std::unordered_map<std::string, std::string> lookOf_;
+    std::map<int, std::vector<int>> hintRows_;
+    std::set<int> tappedObjects_, usefulObjects_, usefulItems_;
+    long largest_ = 0, restoreMismatches_ = 0, roundTripFailures_ = 0, roundTrips_ = 0;
+    int processRuns_ = 0;
+    bool endingReached_ = false;
+};
+
+}  // namespace
+
+SearchReport runSearch(const app::Options& options, const SearchOptions& so) {
+    Search s(options, so);
+    return s.run();
+}
+
+}  // namespace kel::proof

@@ -1,0 +1,30 @@
+// The solvability search: every progress state reachable from a new game,
+// through the game's own taps, and what can no longer reach the ending.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Harness.h"
+
+namespace kel::proof {
+
+struct SearchOptions {
+    long maxStates = 0;        // 0: no bound
+    bool roundTrip = false;    // save, restart, continue and compare every state
+    int processSample = 0;     // that many states also through a real kelvarro process
+    std::string gameBinary;    // the kelvarro executable, for the process sample
+    std::string assetsRoot;    // handed to the process sample
+    std::string scriptOut;     // where the shortest path to a soft-lock is written
+    bool verbose = false;
+};
+
+struct SearchReport {
+    long states = 0, edges = 0, softLocks = 0, largestInventory = 0;
+    long unexpanded = 0, restoreMismatches = 0, roundTripFailures = 0, stuck = 0;
+    bool endingReached = false, hintRowsMissing = false, hintRowsWrong = false;
+    std::vector<std::string> lines;  // the report, last line the summary
+};
+
+SearchReport runSearch(const app::Options& options, const SearchOptions& so);
+
+}  // namespace kel::proof

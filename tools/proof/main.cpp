@@ -1,0 +1,115 @@
+// kelvarro-proof: the game played by itself to prove things about it.
+//   search   every progress state from a new game; soft-locks, unused
+//            objects and items, hint rows; with --round-trip every state
+//            saved, restarted and continued
+//   soak     random taps with invariants checked, and SIGKILLed processes
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "Search.h"
+#include "Soak.h"
+#include "app/Options.h"
+#include "engine/Log.h"
+#include "platform/files/FolderFileSystem.h"
+#include "ProcessRun.h"
+#include "state/Settings.h"
+
+namespace {
+const char* kUsage =
+    "usage: kelvarro-proof search [--max-states N] [--round-trip] [--process-sample N] [--script-out FILE]\n"
+    "                             [--assets DIR] [--game BIN] [--verbose]\n"
+    "       kelvarro-proof soak [--taps N] [--kills N] [--seed N] [--script-out FILE] [--assets DIR]\n"
+    "                           [--walkthrough DRIVE] [--game BIN] [--verbose]\n";
+
+bool number(const char* s, long& out) {
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (!s[0] || *end || v < 0) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace kel;
+    if (argc < 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const std::string mode = argv[1];
+    proof::SearchOptions so;
+    proof::SoakOptions sk;
+    std::string assets = app::findAssetsRoot(argv[0]);
+    std::string game;
+    bool verbose = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](long& out) {
+            if (i + 1 >= argc || !number(argv[i + 1], out)) {
+                std::cerr << "kelvarro-proof: " << a << " takes a whole number\n" << kUsage;
+                std::exit(2);
+            }
+            ++i;
+        };
+        auto text = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::cerr << "kelvarro-proof: " << a << " takes a value\n" << kUsage;
+                std::exit(2);
+            }
+            out = argv[++i];
+        };
+        long n = 0;
+        if (a == "--max-states") value(so.maxStates);
+        else if (a == "--round-trip") so.roundTrip = true;
+        else if (a == "--process-sample") { value(n); so.processSample = int(n); }
+        else if (a == "--script-out") { text(so.scriptOut); sk.scriptOut = so.scriptOut; }
+        else if (a == "--assets") text(assets);
+        else if (a == "--game") text(game);
+        else if (a == "--walkthrough") text(sk.walkthrough);
+        else if (a == "--taps") value(sk.taps);
+        else if (a == "--kills") value(sk.kills);
+        else if (a == "--seed") { value(n); sk.seed = static_cast<unsigned long long>(n); }
+        else if (a == "--verbose") verbose = true;
+        else {
+            std::cerr << "kelvarro-proof: unknown option " << a << "\n" << kUsage;
+            return 2;
+        }
+    }
+    if (game.empty()) game = (std::string(argv[0]).rfind('/') != std::string::npos
+                                  ? std::string(argv[0]).substr(0, std::string(argv[0]).rfind('/') + 1)
+                                  : std::string("./")) + "kelvarro";
+    // The game's own assets; the data folder is never touched (memory stores).
+    const std::string scratch = proof::makeTempDir("kelvarro-proof");
+    files::useFolders(assets, scratch);
+    loadSettings("settings.json", "");
+    log::setEcho(verbose);
+    app::Options opt;
+    opt.mode = app::Options::Mode::Script;
+    opt.headless = true;
+    opt.offline = true;
+    opt.lang = "ja";
+    opt.dataDir = scratch;
+    int rc = 2;
+    if (mode == "search") {
+        so.verbose = verbose;
+        so.gameBinary = game;
+        so.assetsRoot = assets;
+        proof::SearchReport r = proof::runSearch(opt, so);
+        for (auto& l : r.lines) std::cout << l << "\n";
+        rc = (r.softLocks == 0 && r.endingReached && r.roundTripFailures == 0 && r.restoreMismatches == 0 &&
+              !r.hintRowsWrong && (so.maxStates > 0 || !r.hintRowsMissing))
+                 ? 0
+                 : 1;
+    } else if (mode == "soak") {
+        sk.verbose = verbose;
+        sk.gameBinary = game;
+        proof::SoakReport r = proof::runSoak(opt, sk);
+        for (auto& l : r.lines) std::cout << l << "\n";
+        rc = r.failures == 0 ? 0 : 1;
+    } else {
+        std::cerr << kUsage;
+    }
+    proof::removeDir(scratch);
+    return rc;
+}
