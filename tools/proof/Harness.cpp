@@ -202,7 +202,8 @@ std::optional<Vec3> Game::objectPoint(const std::string& what) const {
         if (what == "itemWindow") o = inv->itemWindow.get();
         if (what == "closeBtn") o = inv->closeBtn.get();
     }
-    if (auto* t = world().findObjectOfType<TitleSceneController>()) {
+    if (auto* t = (what == "continue" || what == "newGame") ? world().findObjectOfType<TitleSceneController>()
+                                                             : nullptr) {
         if (what == "continue") o = t->startBtn.get();
         if (what == "newGame") o = t->newGameBtn.get();
     }
@@ -240,9 +241,9 @@ bool Game::startNewGame() {
     return settle().idle;
 }
 
-bool Game::restore(const Record& r) {
+bool Game::restore(const Record& r, bool keepStore) {
     endSession(false);
-    store_ = std::shared_ptr<KeyValueStore>(makeMemoryStore().release());
+    if (!keepStore || !store_) store_ = std::shared_ptr<KeyValueStore>(makeMemoryStore().release());
     writeRecord(*store_, r);
     if (!startSession("GameScene")) return false;
     return settle().idle;
@@ -263,21 +264,34 @@ bool Game::restartAndContinue(bool kill) {
 Outcome Game::settle(double seconds) {
     Outcome out;
     const int limit = int(seconds * 60);
+    // Looked up again only when the scene changes under the loop.
+    Scene* scene = nullptr;
+    std::string sceneName;
+    GameManager* gm = nullptr;
+    GameSceneManager* g = nullptr;
+    ItemController* inv = nullptr;
     for (int f = 0; f < limit; ++f) {
         if (engine().quitRequested()) break;
-        if (auto* gm = progress(); gm && gm->nowAreaNo == AREA_ENDING) {
+        // A new scene may land at the address of the one it replaced: the name tells them apart.
+        if (Scene* now = world().activeScene(); now != scene || world().activeSceneName() != sceneName) {
+            scene = now;
+            sceneName = world().activeSceneName();
+            gm = progress();
+            g = sceneManager();
+            inv = inventory();
+        }
+        if (gm && gm->nowAreaNo == AREA_ENDING) {
             out.ending = true;
             return out;
         }
-        GameSceneManager* g = sceneManager();
-        ItemController* inv = inventory();
         // What waits for the player's tap is answered as a player would.
-        if (g && g->_gameLock == 1 && g->_eventPlaying == 0)
+        if (g && g->_gameLock == 1 && g->_eventPlaying == 0 && g->tyutrialPanel &&
+            g->tyutrialPanel->activeInHierarchy())
             if (auto p = objectPoint("tutorial")) {
                 tap(*p);
                 continue;
             }
-        if (g && g->textPanel && g->textPanel->activeInHierarchy())
+        if (g && g->_eventPlaying > 0 && g->textPanel && g->textPanel->activeInHierarchy())
             if (auto* tc = g->textPanel->getComponent<TextController>(); tc && tc->mode() == 1) {
                 tap(app::tapPoint(g->textPanel.get()));
                 continue;

@@ -55,7 +55,9 @@ public:
     /// and the tutorial, until the first cell is idle. False when it was not.
     bool startNewGame();
     /// The game scene on a store holding exactly this record.
-    bool restore(const Record& r);
+    /// The game scene on a store holding exactly this record: a fresh memory
+    /// store, or (`keepStore`) the store the game already has.
+    bool restore(const Record& r, bool keepStore = false);
     /// The title's continue, after a quit and a new session on the same store.
     bool restartAndContinue(bool kill);
 

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "ProcessRun.h"
@@ -89,6 +90,9 @@ public:
         SoakReport rep;
         dataDir_ = makeTempDir("kelvarro-soak");
         playTaps(rep);
+        rep.lines.push_back("random play saw " + std::to_string(areas_.size()) + " areas, at most " +
+                            std::to_string(mostItems_) + " items carried and " + std::to_string(mostSwitches_) +
+                            " switches set");
         if (so_.kills > 0) killGames(rep);
         removeDir(dataDir_);
         rep.lines.push_back("taps " + std::to_string(rep.taps) + ", restarts " + std::to_string(rep.restarts) +
@@ -105,10 +109,24 @@ private:
         return g;
     }
 
-    Move randomMove() {
+    Move randomMove(Game& g) {
         std::uniform_int_distribution<int> kind(0, 999);
         int k = kind(rng_);
         Move m;
+        if (k < 300) {
+            // Half the taps on the screen aim at something that answers.
+            std::vector<Action> acts = g.actions(false);
+            std::vector<Vec3> points;
+            for (const Action& a : acts)
+                if (a.kind == Action::Tap && a.slot < 0) points.push_back(a.point);
+            if (!points.empty()) {
+                Vec3 p = points[std::uniform_int_distribution<size_t>(0, points.size() - 1)(rng_)];
+                m.kind = Move::Point;
+                m.x = p.x;
+                m.y = p.y;
+                return m;
+            }
+        }
         if (k < 600) {
             std::uniform_real_distribution<float> x(-360, 360), y(-576, 576);
             m.kind = Move::Point;
@@ -211,7 +229,7 @@ private:
         std::vector<Move> since;
         const long checkEvery = 200;
         for (long t = 0; t < so_.taps; ++t) {
-            Move m = randomMove();
+            Move m = randomMove(*g);
             since.push_back(m);
             play(*g, m, &rep);
             if (m.kind != Move::Wait && m.kind != Move::Restart) ++rep.taps;
@@ -223,13 +241,12 @@ private:
                 shrink(checkpoint, since, why, rep);
                 return;
             }
-            // The next stretch starts from what is saved now.
-            g->engine();
+            noteProgress(g->record());
+            // The next stretch starts from what is saved now, loaded afresh, so
+            // that a failure in it replays from this record alone.
             checkpoint = readRecord(g->store());
-            if (checkpoint.switches.empty()) checkpoint = g->record();
             since.clear();
-            // Every stretch ends at rest on the saved record: its replay starts from it.
-            g->restore(checkpoint);
+            g->restore(checkpoint, true);
             if (so_.verbose && (t + 1) % 100000 == 0) std::cerr << t + 1 << " moves\n";
         }
     }
@@ -362,6 +379,16 @@ private:
         removeDir(dir);
     }
 
+    void noteProgress(const Record& r) {
+        areas_.insert(r.area);
+        mostItems_ = std::max(mostItems_, r.items.size());
+        size_t set = 0;
+        for (int v : r.switches) set += v != 0;
+        mostSwitches_ = std::max(mostSwitches_, set);
+    }
+
+    std::set<int> areas_;
+    size_t mostItems_ = 0, mostSwitches_ = 0;
     app::Options opt_;
     SoakOptions so_;
     std::mt19937_64 rng_;

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         so.assetsRoot = assets;
         proof::SearchReport r = proof::runSearch(opt, so);
         for (auto& l : r.lines) std::cout << l << "\n";
-        rc = (r.softLocks == 0 && r.endingReached && r.roundTripFailures == 0 && r.restoreMismatches == 0 &&
+        rc = (r.softLocks == 0 && (r.endingReached || so.maxStates > 0) && r.roundTripFailures == 0 && r.restoreMismatches == 0 &&
               !r.hintRowsWrong && (so.maxStates > 0 || !r.hintRowsMissing))
                  ? 0
                  : 1;

@@ -1,0 +1,11 @@
+# The proof tools: a bounded solvability search with every state saved,
+# restarted and continued (a few through real processes), a planted
+# soft-lock that the search must find with its path, and a short soak.
+add_test(NAME proof.search_bounded
+  COMMAND kelvarro-proof search --max-states 400 --round-trip --process-sample 4)
+add_test(NAME proof.planted_softlock
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/proof_planted.sh ${CMAKE_BINARY_DIR})
+add_test(NAME proof.soak_reduced
+  COMMAND kelvarro-proof soak --taps 20000 --kills 20
+          --walkthrough ${PROJECT_SOURCE_DIR}/tests/drive/walkthrough_full.drive)
+set_tests_properties(proof.search_bounded proof.planted_softlock proof.soak_reduced PROPERTIES TIMEOUT 300)
