@@ -203,7 +203,7 @@ std::optional<Vec3> Game::objectPoint(const std::string& what) const {
         if (what == "closeBtn") o = inv->closeBtn.get();
     }
     if (auto* t = (what == "continue" || what == "newGame") ? world().findObjectOfType<TitleSceneController>()
-                                                             : nullptr) {
+                                                            : nullptr) {
         if (what == "continue") o = t->startBtn.get();
         if (what == "newGame") o = t->newGameBtn.get();
     }
@@ -232,12 +232,16 @@ bool Game::startNewGame() {
     if (!newGame) return false;
     tap(*newGame);
     // The opening text, on the first game only; its tap goes on at once.
-    if (!waitFor(*this, [] { return inScene("FirstScene") || inScene("GameScene"); }, 10)) return false;
+    if (!waitFor(
+            *this, [] { return inScene("FirstScene") || inScene("GameScene"); }, 10))
+        return false;
     if (inScene("FirstScene")) {
         frames(300);
         tap({0, 0, 0});
     }
-    if (!waitFor(*this, [] { return inScene("GameScene"); }, 15)) return false;
+    if (!waitFor(
+            *this, [] { return inScene("GameScene"); }, 15))
+        return false;
     return settle().idle;
 }
 
@@ -256,7 +260,8 @@ bool Game::restartAndContinue(bool kill) {
     auto cont = objectPoint("continue");
     if (!cont) return false;
     tap(*cont);
-    if (!waitFor(*this, [] { return inScene("GameScene") && !app::pendingWork(Engine::get()); }, 15))
+    if (!waitFor(
+            *this, [] { return inScene("GameScene") && !app::pendingWork(Engine::get()); }, 15))
         return false;
     return settle().idle;
 }
@@ -325,49 +330,51 @@ Outcome Game::settle(double seconds) {
 Outcome Game::act(const Action& a) {
     Outcome o;
     switch (a.kind) {
-    case Action::Tap:
-        if (a.slot >= 0) {
-            auto p = slotPoint(a.slot);
-            if (!p) return {false, false, false, -1, "no slot"};
+        case Action::Tap:
+            if (a.slot >= 0) {
+                auto p = slotPoint(a.slot);
+                if (!p) return {false, false, false, -1, "no slot"};
+                tap(*p);
+            }
+            tap(a.point);
+            o = settle();
+            break;
+        case Action::MoveDown: {
+            auto p = objectPoint("moveDown");
+            if (!p) return {false, false, false, -1, "no move-down"};
             tap(*p);
+            o = settle();
+            break;
         }
-        tap(a.point);
-        o = settle();
-        break;
-    case Action::MoveDown: {
-        auto p = objectPoint("moveDown");
-        if (!p) return {false, false, false, -1, "no move-down"};
-        tap(*p);
-        o = settle();
-        break;
-    }
-    case Action::BackContinue: {
-        auto p = objectPoint("back");
-        if (!p) return {false, false, false, -1, "no back button"};
-        tap(*p);
-        if (!waitFor(*this, [] { return inScene("TitleScene") && !app::pendingWork(Engine::get()); }, 15))
-            return {false, false, false, -1, "the title never came"};
-        frames(12);
-        auto c = objectPoint("continue");
-        if (!c) return {false, false, false, -1, "no continue button"};
-        tap(*c);
-        if (!waitFor(*this, [] { return inScene("GameScene") && !app::pendingWork(Engine::get()); }, 15))
-            return {false, false, false, -1, "the game scene never came back"};
-        o = settle();
-        break;
-    }
-    case Action::Combine: {
-        auto p1 = slotPoint(a.first), p2 = slotPoint(a.second);
-        if (!p1 || !p2) return {false, false, false, -1, "no slot"};
-        tap(*p1);
-        tap(*p1);
-        frames(20);  // the window's opening animation refuses taps
-        tap(*p2);
-        auto w = objectPoint("itemWindow");
-        if (w) tap(*w);
-        o = settle();
-        break;
-    }
+        case Action::BackContinue: {
+            auto p = objectPoint("back");
+            if (!p) return {false, false, false, -1, "no back button"};
+            tap(*p);
+            if (!waitFor(
+                    *this, [] { return inScene("TitleScene") && !app::pendingWork(Engine::get()); }, 15))
+                return {false, false, false, -1, "the title never came"};
+            frames(12);
+            auto c = objectPoint("continue");
+            if (!c) return {false, false, false, -1, "no continue button"};
+            tap(*c);
+            if (!waitFor(
+                    *this, [] { return inScene("GameScene") && !app::pendingWork(Engine::get()); }, 15))
+                return {false, false, false, -1, "the game scene never came back"};
+            o = settle();
+            break;
+        }
+        case Action::Combine: {
+            auto p1 = slotPoint(a.first), p2 = slotPoint(a.second);
+            if (!p1 || !p2) return {false, false, false, -1, "no slot"};
+            tap(*p1);
+            tap(*p1);
+            frames(20);  // the window's opening animation refuses taps
+            tap(*p2);
+            auto w = objectPoint("itemWindow");
+            if (w) tap(*w);
+            o = settle();
+            break;
+        }
     }
     // A selection left over is cleared the player's way: the selected slot
     // twice (the window opens on it, then closes and lets go).
@@ -429,7 +436,11 @@ std::vector<Action> Game::actions(bool withBackContinue) {
         for (size_t j = 1; j < slots.size(); ++j) {
             if (i == j) continue;
             int a = slots[i], b = slots[j];
-            out.push_back({Action::Combine, {}, -1, a, b,
+            out.push_back({Action::Combine,
+                           {},
+                           -1,
+                           a,
+                           b,
                            "combine " + itemName(gm->items[size_t(a)]) + " in the window with " +
                                itemName(gm->items[size_t(b)])});
         }
@@ -461,8 +472,8 @@ std::string Game::viewKey() const {
     world().forEachObject([&](GameObject* o) {
         if (!o->activeInHierarchy()) return;
         if (auto* e = o->getComponent<EscapeObjManager>()) {
-            s << int(e->_objId) << ':' << field(e, "eventSwitch1").dump() << ',' << field(e, "eventSwitch2").dump()
-              << ',' << drawnSprite(o) << ',' << spriteOf(o);
+            s << int(e->_objId) << ':' << field(e, "eventSwitch1").dump() << ','
+              << field(e, "eventSwitch2").dump() << ',' << drawnSprite(o) << ',' << spriteOf(o);
             if (!e->items_bk.empty()) {
                 s << ",bk";
                 std::vector<int> bk = e->items_bk;
@@ -496,8 +507,8 @@ std::string Game::viewLook() const {
     world().forEachObject([&](GameObject* o) {
         if (!o->activeInHierarchy()) return;
         if (auto* e = o->getComponent<EscapeObjManager>())
-            objs.push_back(EscapeObjManager::objIdName(int(e->_objId)) + (drawnSprite(o) ? " shown " : " hidden ") +
-                           spriteOf(o));
+            objs.push_back(EscapeObjManager::objIdName(int(e->_objId)) +
+                           (drawnSprite(o) ? " shown " : " hidden ") + spriteOf(o));
     });
     std::sort(objs.begin(), objs.end());
     for (auto& o : objs) s << "; " << o;

@@ -31,19 +31,19 @@ struct Record {
 /// One thing the player does between two idle moments.
 struct Action {
     enum Kind { Tap, MoveDown, BackContinue, Combine } kind = Tap;
-    Vec3 point{};         // Tap: where
-    int slot = -1;        // Tap: the slot selected first (-1: none)
+    Vec3 point{};                 // Tap: where
+    int slot = -1;                // Tap: the slot selected first (-1: none)
     int first = -1, second = -1;  // Combine: the slot shown in the window, the slot selected after
-    std::string label;    // what the tap aims at, for reports
+    std::string label;            // what the tap aims at, for reports
 };
 
 /// What an action led to once the game was idle again.
 struct Outcome {
-    bool idle = true;         // false: the game never came back to rest
-    bool ending = false;      // the ending view was reached
-    bool wasSelected = false; // an item stayed selected (the player clears it with two taps)
+    bool idle = true;          // false: the game never came back to rest
+    bool ending = false;       // the ending view was reached
+    bool wasSelected = false;  // an item stayed selected (the player clears it with two taps)
     int selectedSlot = -1;
-    std::string why;          // when not idle
+    std::string why;  // when not idle
 };
 
 class Game {

@@ -30,13 +30,13 @@ struct Edge {
 struct Node {
     Record record;
     std::string key;
-    Record base;                      // the record the view was loaded from
-    std::vector<Action> suffix;       // taps in the view since it was loaded
+    Record base;                 // the record the view was loaded from
+    std::vector<Action> suffix;  // taps in the view since it was loaded
     int parent = -1;
-    int parentEdge = -1;              // index into the parent's edges
+    int parentEdge = -1;  // index into the parent's edges
     int depth = 0;
     bool expanded = false;
-    bool stuck = false;               // the game never came back to rest here
+    bool stuck = false;  // the game never came back to rest here
     std::vector<Edge> edges;
 };
 
@@ -61,7 +61,8 @@ public:
         add(game_.record(), game_.viewKey(), game_.record(), {}, -1, -1);
         const auto t0 = std::chrono::steady_clock::now();
         for (size_t next = 0; next < nodes_.size(); ++next) {
-            if (so_.maxStates > 0 && long(nodes_.size()) >= so_.maxStates && next >= size_t(so_.maxStates)) break;
+            if (so_.maxStates > 0 && long(nodes_.size()) >= so_.maxStates && next >= size_t(so_.maxStates))
+                break;
             expand(int(next));
             if (so_.verbose && next % 50 == 0) {
                 double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -110,8 +111,8 @@ private:
             if (n.record.progressKey() + "#" + view != n.key) {
                 ++restoreMismatches_;
                 if (restoreMismatches_ <= 5)
-                    notes_.push_back("state " + std::to_string(id) + " comes back different from how it was reached: " +
-                                     n.record.text());
+                    notes_.push_back("state " + std::to_string(id) +
+                                     " comes back different from how it was reached: " + n.record.text());
             }
             if (n.suffix.empty()) lookOf_[n.record.key()] = game_.viewLook();
             seenHintRow(id);
@@ -133,7 +134,8 @@ private:
                 endingReached_ = true;
             } else if (!o.idle) {
                 Record r = game_.record();
-                to = add(r, "stuck:" + o.why + ":" + game_.viewKey(), r, {}, id, int(nodes_[size_t(id)].edges.size()));
+                to = add(r, "stuck:" + o.why + ":" + game_.viewKey(), r, {}, id,
+                         int(nodes_[size_t(id)].edges.size()));
                 nodes_[size_t(to)].stuck = true;
                 nodes_[size_t(to)].expanded = true;
             } else {
@@ -214,14 +216,15 @@ private:
             if (look != lookOf_.end() && look->second != game_.viewLook())
                 why = "the view shows " + game_.viewLook() + ", expected " + look->second;
         }
-        if (ok && why.empty() && so_.processSample > 0 && processRuns_ < so_.processSample && n.suffix.empty() &&
-            id % 7 == 0) {
+        if (ok && why.empty() && so_.processSample > 0 && processRuns_ < so_.processSample &&
+            n.suffix.empty() && id % 7 == 0) {
             ++processRuns_;
             why = processRoundTrip(got, game_.viewLook());
         }
         if (!why.empty()) {
             ++roundTripFailures_;
-            notes_.push_back("round trip of state " + std::to_string(id) + " (" + n.record.text() + "): " + why);
+            notes_.push_back("round trip of state " + std::to_string(id) + " (" + n.record.text() +
+                             "): " + why);
         }
         if (!restore(id)) n.stuck = true;
     }
@@ -331,12 +334,13 @@ private:
         rep.roundTripFailures = roundTripFailures_;
         auto& L = rep.lines;
         L.push_back(std::string("ending reached: ") + (endingReached_ ? "yes" : "no"));
-        if (rep.unexpanded) L.push_back("bounded: " + std::to_string(rep.unexpanded) + " states not explored");
+        if (rep.unexpanded)
+            L.push_back("bounded: " + std::to_string(rep.unexpanded) + " states not explored");
         if (firstLock >= 0) {
             const Node& n = nodes_[size_t(firstLock)];
             std::string why = n.stuck ? "the game never comes back to rest" : "no way leads to the ending";
-            L.push_back("soft-lock: state " + std::to_string(firstLock) + " at depth " + std::to_string(n.depth) +
-                        ", " + why + ": " + n.record.text());
+            L.push_back("soft-lock: state " + std::to_string(firstLock) + " at depth " +
+                        std::to_string(n.depth) + ", " + why + ": " + n.record.text());
             if (!so_.scriptOut.empty()) {
                 writeScript(firstLock, so_.scriptOut, why);
                 L.push_back("soft-lock path written to " + so_.scriptOut);
@@ -351,7 +355,8 @@ private:
                 idle += " " + EscapeObjManager::objIdName(v);
         }
         L.push_back("objects never met:" + (never.empty() ? std::string(" none") : never));
-        L.push_back("objects whose taps never changed anything:" + (idle.empty() ? std::string(" none") : idle));
+        L.push_back("objects whose taps never changed anything:" +
+                    (idle.empty() ? std::string(" none") : idle));
         std::set<int> carried;
         for (auto& n : nodes_)
             for (int v : n.record.items) carried.insert(v);

@@ -26,12 +26,18 @@ struct Consumed {
     int productSwitch;
 };
 constexpr Consumed kConsumedBy[] = {
-    {ITEM_HOUKI, EVSW_ITEM_HOUKI_HIMO},        {ITEM_HIMO, EVSW_ITEM_HOUKI_HIMO},
-    {ITEM_HOUKI_HIMO, EVSW_ITEM_HOUKI_HIMO_OMOCHI}, {ITEM_OMOCHI, EVSW_ITEM_HOUKI_HIMO_OMOCHI},
-    {ITEM_KINOBOU, EVSW_ITEM_TATAMI_KAGI},     {ITEM_KAGIZUME, EVSW_ITEM_TATAMI_KAGI},
-    {ITEM_TETUGOUSHI2, EVSW_ITEM_HASHIGO},     {ITEM_ROPE, EVSW_ITEM_HASHIGO},
-    {ITEM_TETUGOUSHI, EVSW_ITEM_TETUGOUSHI2},  {ITEM_TSUMAYOUJI, EVSW_ITEM_DRIVER},
-    {ITEM_ENPITSU, EVSW_ITEM_DRIVER},          {ITEM_OHASHI, EVSW_ITEM_DRIVER},
+    {ITEM_HOUKI, EVSW_ITEM_HOUKI_HIMO},
+    {ITEM_HIMO, EVSW_ITEM_HOUKI_HIMO},
+    {ITEM_HOUKI_HIMO, EVSW_ITEM_HOUKI_HIMO_OMOCHI},
+    {ITEM_OMOCHI, EVSW_ITEM_HOUKI_HIMO_OMOCHI},
+    {ITEM_KINOBOU, EVSW_ITEM_TATAMI_KAGI},
+    {ITEM_KAGIZUME, EVSW_ITEM_TATAMI_KAGI},
+    {ITEM_TETUGOUSHI2, EVSW_ITEM_HASHIGO},
+    {ITEM_ROPE, EVSW_ITEM_HASHIGO},
+    {ITEM_TETUGOUSHI, EVSW_ITEM_TETUGOUSHI2},
+    {ITEM_TSUMAYOUJI, EVSW_ITEM_DRIVER},
+    {ITEM_ENPITSU, EVSW_ITEM_DRIVER},
+    {ITEM_OHASHI, EVSW_ITEM_DRIVER},
     {ITEM_DESK_FOOT, EVSW_ITEM_DRIVER},
 };
 
@@ -53,8 +59,8 @@ std::vector<int> itemsOwed(const Record& r) {
 // The store holds one whole record: every key, lists of the right shape,
 // every value one the game can have written.
 std::string wholeRecordProblem(KeyValueStore& store) {
-    const char* keys[] = {"NOW_AREANO", "LAST_AREANO", "LAUNCH_COUNT", "NEWGAME_FLG", "FIRST_FLG", "EVENTSWITCH",
-                          "ITEMS"};
+    const char* keys[] = {"NOW_AREANO", "LAST_AREANO", "LAUNCH_COUNT", "NEWGAME_FLG",
+                          "FIRST_FLG",  "EVENTSWITCH", "ITEMS"};
     int present = 0;
     for (const char* k : keys) present += store.exists(k) ? 1 : 0;
     if (present == 0) return {};  // nothing saved yet: a fresh install
@@ -91,13 +97,14 @@ public:
         dataDir_ = makeTempDir("kelvarro-soak");
         playTaps(rep);
         rep.lines.push_back("random play saw " + std::to_string(areas_.size()) + " areas, at most " +
-                            std::to_string(mostItems_) + " items carried and " + std::to_string(mostSwitches_) +
-                            " switches set");
+                            std::to_string(mostItems_) + " items carried and " +
+                            std::to_string(mostSwitches_) + " switches set");
         if (so_.kills > 0) killGames(rep);
         removeDir(dataDir_);
-        rep.lines.push_back("taps " + std::to_string(rep.taps) + ", restarts " + std::to_string(rep.restarts) +
-                            ", kills " + std::to_string(rep.killsLanded) + " of " + std::to_string(rep.kills) +
-                            ", failures " + std::to_string(rep.failures));
+        rep.lines.push_back("taps " + std::to_string(rep.taps) + ", restarts " +
+                            std::to_string(rep.restarts) + ", kills " + std::to_string(rep.killsLanded) +
+                            " of " + std::to_string(rep.kills) + ", failures " +
+                            std::to_string(rep.failures));
         return rep;
     }
 
@@ -152,25 +159,25 @@ private:
     // left again at once through continue, or a new game when none is left.
     void play(Game& g, const Move& m, SoakReport* rep) {
         switch (m.kind) {
-        case Move::Point:
-            g.tap({m.x, m.y, 0});
-            break;
-        case Move::Slot:
-            if (auto p = g.slotPoint(m.n)) g.tap(*p);
-            break;
-        case Move::MoveDown:
-            if (auto p = g.objectPoint("moveDown")) g.tap(*p);
-            break;
-        case Move::Back:
-            if (auto p = g.objectPoint("back")) g.tap(*p);
-            break;
-        case Move::Wait:
-            g.frames(m.n);
-            break;
-        case Move::Restart:
-            if (rep) ++rep->restarts;
-            g.restartAndContinue(false);
-            break;
+            case Move::Point:
+                g.tap({m.x, m.y, 0});
+                break;
+            case Move::Slot:
+                if (auto p = g.slotPoint(m.n)) g.tap(*p);
+                break;
+            case Move::MoveDown:
+                if (auto p = g.objectPoint("moveDown")) g.tap(*p);
+                break;
+            case Move::Back:
+                if (auto p = g.objectPoint("back")) g.tap(*p);
+                break;
+            case Move::Wait:
+                g.frames(m.n);
+                break;
+            case Move::Restart:
+                if (rep) ++rep->restarts;
+                g.restartAndContinue(false);
+                break;
         }
         leaveTitle(g);
     }
@@ -201,7 +208,8 @@ private:
         if (g.engine().world().activeSceneName() != "GameScene") return {};
         Json d = app::probe::dump();
         for (auto& [name, v] : d["counts"].items())
-            if (v.get<int>() != 0) return "the lock " + name + " is " + std::to_string(v.get<int>()) + " at rest";
+            if (v.get<int>() != 0)
+                return "the lock " + name + " is " + std::to_string(v.get<int>()) + " at rest";
         if (d.value("queue", 0) != 0) return "the event queue holds steps at rest";
         Record r = g.record();
         std::vector<int> have = r.items;
@@ -301,8 +309,12 @@ private:
         for (auto& l : lines) s << l << "\n";
         s << "idle\n";
         std::ofstream j(so_.scriptOut + ".save.json");
-        Json rec = {{"NOW_AREANO", start.area},      {"LAST_AREANO", start.lastArea}, {"LAUNCH_COUNT", start.launchCount},
-                    {"NEWGAME_FLG", start.newGameFlg}, {"FIRST_FLG", start.firstFlg},   {"EVENTSWITCH", start.switches},
+        Json rec = {{"NOW_AREANO", start.area},
+                    {"LAST_AREANO", start.lastArea},
+                    {"LAUNCH_COUNT", start.launchCount},
+                    {"NEWGAME_FLG", start.newGameFlg},
+                    {"FIRST_FLG", start.firstFlg},
+                    {"EVENTSWITCH", start.switches},
                     {"ITEMS", start.items}};
         j << rec.dump(2) << "\n";
         rep.lines.push_back("shrunk to " + std::to_string(moves.size()) + " moves: " + so_.scriptOut);

@@ -13,7 +13,7 @@ struct SoakOptions {
     long kills = 1000;
     unsigned long long seed = 1;
     std::string gameBinary;
-    std::string scriptOut;  // where a failure's shrunk drive script goes
+    std::string scriptOut;    // where a failure's shrunk drive script goes
     std::string walkthrough;  // the whole-game drive script the kills interrupt
     bool verbose = false;
 };

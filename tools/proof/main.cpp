@@ -60,25 +60,41 @@ int main(int argc, char** argv) {
             out = argv[++i];
         };
         long n = 0;
-        if (a == "--max-states") value(so.maxStates);
-        else if (a == "--round-trip") so.roundTrip = true;
-        else if (a == "--process-sample") { value(n); so.processSample = int(n); }
-        else if (a == "--script-out") { text(so.scriptOut); sk.scriptOut = so.scriptOut; }
-        else if (a == "--assets") text(assets);
-        else if (a == "--game") text(game);
-        else if (a == "--walkthrough") text(sk.walkthrough);
-        else if (a == "--taps") value(sk.taps);
-        else if (a == "--kills") value(sk.kills);
-        else if (a == "--seed") { value(n); sk.seed = static_cast<unsigned long long>(n); }
-        else if (a == "--verbose") verbose = true;
+        if (a == "--max-states")
+            value(so.maxStates);
+        else if (a == "--round-trip")
+            so.roundTrip = true;
+        else if (a == "--process-sample") {
+            value(n);
+            so.processSample = int(n);
+        } else if (a == "--script-out") {
+            text(so.scriptOut);
+            sk.scriptOut = so.scriptOut;
+        } else if (a == "--assets")
+            text(assets);
+        else if (a == "--game")
+            text(game);
+        else if (a == "--walkthrough")
+            text(sk.walkthrough);
+        else if (a == "--taps")
+            value(sk.taps);
+        else if (a == "--kills")
+            value(sk.kills);
+        else if (a == "--seed") {
+            value(n);
+            sk.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--verbose")
+            verbose = true;
         else {
             std::cerr << "kelvarro-proof: unknown option " << a << "\n" << kUsage;
             return 2;
         }
     }
-    if (game.empty()) game = (std::string(argv[0]).rfind('/') != std::string::npos
-                                  ? std::string(argv[0]).substr(0, std::string(argv[0]).rfind('/') + 1)
-                                  : std::string("./")) + "kelvarro";
+    if (game.empty())
+        game = (std::string(argv[0]).rfind('/') != std::string::npos
+                    ? std::string(argv[0]).substr(0, std::string(argv[0]).rfind('/') + 1)
+                    : std::string("./")) +
+               "kelvarro";
     // The game's own assets; the data folder is never touched (memory stores).
     const std::string scratch = proof::makeTempDir("kelvarro-proof");
     files::useFolders(assets, scratch);
@@ -97,8 +113,8 @@ int main(int argc, char** argv) {
         so.assetsRoot = assets;
         proof::SearchReport r = proof::runSearch(opt, so);
         for (auto& l : r.lines) std::cout << l << "\n";
-        rc = (r.softLocks == 0 && (r.endingReached || so.maxStates > 0) && r.roundTripFailures == 0 && r.restoreMismatches == 0 &&
-              !r.hintRowsWrong && (so.maxStates > 0 || !r.hintRowsMissing))
+        rc = (r.softLocks == 0 && (r.endingReached || so.maxStates > 0) && r.roundTripFailures == 0 &&
+              r.restoreMismatches == 0 && !r.hintRowsWrong && (so.maxStates > 0 || !r.hintRowsMissing))
                  ? 0
                  : 1;
     } else if (mode == "soak") {
