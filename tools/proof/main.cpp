@@ -10,6 +10,7 @@
 #include "Search.h"
 #include "Soak.h"
 #include "app/Options.h"
+#include "platform/ads/StandInAdNetwork.h"
 #include "engine/Log.h"
 #include "platform/files/FolderFileSystem.h"
 #include "ProcessRun.h"
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
     const std::string scratch = proof::makeTempDir("kelvarro-proof");
     files::useFolders(assets, scratch);
     loadSettings("settings.json", "");
+    // Ads show no card that holds the game, as in drive scripts.
+    ads::standInSwitches().cardSeconds = settings().adCardSeconds.value_or(0.0);
     log::setEcho(verbose);
     app::Options opt;
     opt.mode = app::Options::Mode::Script;
