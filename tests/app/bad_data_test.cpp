@@ -38,6 +38,7 @@ protected:
         std::ofstream(dir_ / "s.drive") << script;
         Options o;
         o.mode = Options::Mode::Script;
+        o.offline = true;  // no test asks the network anything but a server of its own
         o.scriptFile = (dir_ / "s.drive").string();
         o.dataDir = (dir_ / "data").string();
         o.lang = "ja";

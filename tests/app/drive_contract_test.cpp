@@ -192,6 +192,7 @@ protected:
         std::ofstream(script_) << text;
         Options o;
         o.mode = Options::Mode::Script;
+        o.offline = true;  // no test asks the network anything but a server of its own
         o.scriptFile = script_;
         o.dataDir = (dir_ / "data").string();
         o.headless = true;
@@ -251,6 +252,7 @@ TEST_F(DriveRunTest, GoodScriptRunsToItsEnd) {
 TEST_F(DriveRunTest, MissingScriptIsBadUsage) {
     Options o;
     o.mode = Options::Mode::Script;
+    o.offline = true;  // no test asks the network anything but a server of its own
     o.scriptFile = (dir_ / "no-such.drive").string();
     o.dataDir = (dir_ / "data").string();
     ::testing::internal::CaptureStderr();

@@ -115,6 +115,7 @@ protected:
         fs::create_directories(dir);
         app::Options o;
         o.mode = app::Options::Mode::Script;
+        o.offline = true;  // no test asks the network anything but a server of its own
         o.scriptFile = KEL_SOURCE_DIR "/tests/data/proof/proof.drive";
         o.dataDir = (dir / "data").string();
         o.headless = true;

@@ -12,17 +12,17 @@ wait 3
 expect scene FirstScene
 expect log "save store: opened"
 SCRIPT
-"$game" --script "$work/play.drive" --data-dir "$work/quiet" 2> "$work/quiet.err"
+"$game" --offline --script "$work/play.drive" --data-dir "$work/quiet" 2> "$work/quiet.err"
 if grep -q '^\[debug\]' "$work/quiet.err"; then
   echo "a default run printed debug lines:"; grep -m5 '^\[debug\]' "$work/quiet.err"; exit 1
 fi
-"$game" --script "$work/play.drive" --data-dir "$work/verbose" --verbose 2> "$work/verbose.err"
+"$game" --offline --script "$work/play.drive" --data-dir "$work/verbose" --verbose 2> "$work/verbose.err"
 if ! grep -q '^\[debug\] save store: opened' "$work/verbose.err"; then
   echo "--verbose printed no debug line:"; head -5 "$work/verbose.err"; exit 1
 fi
 # An error is shown without --verbose.
 printf 'wait 0.1\n' > "$work/short.drive"
 mkdir -p "$work/broken"; echo "not a save" > "$work/broken/save.db"
-"$game" --script "$work/short.drive" --data-dir "$work/broken" 2> "$work/broken.err"
+"$game" --offline --script "$work/short.drive" --data-dir "$work/broken" 2> "$work/broken.err"
 grep -q '^\[error\] save store: .*moved aside' "$work/broken.err" || { echo "the error line was not shown"; cat "$work/broken.err"; exit 1; }
 echo "quiet terminal: default run $(wc -l < "$work/quiet.err") lines, verbose run $(wc -l < "$work/verbose.err") lines"

@@ -40,6 +40,7 @@ protected:
         std::ofstream(file) << script;
         Options o;
         o.mode = Options::Mode::Script;
+        o.offline = true;  // no test asks the network anything but a server of its own
         o.scriptFile = file.string();
         o.dataDir = folder.data().string();
         o.lang = "ja";

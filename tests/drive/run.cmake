@@ -7,7 +7,9 @@ file(MAKE_DIRECTORY ${WORK})
 set(ENV{XDG_PICTURES_DIR} ${WORK}/Pictures)
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(stem ${SCRIPT} NAME_WE)
-set(args --data-dir ${WORK}/data)
+# --offline: no script here is about the house-ad feed, and no test asks
+# the network anything but a server of its own on 127.0.0.1.
+set(args --data-dir ${WORK}/data --offline)
 if(EXISTS ${dir}/${stem}.args)
   file(READ ${dir}/${stem}.args extra)
   string(STRIP "${extra}" extra)

@@ -9,7 +9,7 @@ export XDG_PICTURES_DIR="$work/Pictures"
 cat > inner.sh <<INNER
 #!/usr/bin/env bash
 set -euo pipefail
-"$game" --window --script "$here/share.drive" --data-dir "$work/data" --size 450x720 &
+"$game" --offline --window --script "$here/share.drive" --data-dir "$work/data" --size 450x720 &
 pid=\$!
 clip=""
 for _ in \$(seq 1 80); do
