@@ -88,6 +88,7 @@ app::Options options(const fs::path& dataDir) {
     }
     app::Options o;
     o.mode = app::Options::Mode::Script;
+    o.offline = true;  // the figures are the game's, not a network's
     o.dataDir = dataDir.string();
     o.headless = true;
     o.lang = "ja";

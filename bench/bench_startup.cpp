@@ -71,6 +71,7 @@ app::Options proofOptions(const fs::path& dataDir) {
     files::useFolders((sourceDir() / "tests/data/proof").string());
     app::Options o;
     o.mode = app::Options::Mode::Script;
+    o.offline = true;  // the figures are the game's, not a network's
     o.dataDir = dataDir.string();
     o.headless = true;
     o.lang = "ja";

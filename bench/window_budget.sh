@@ -38,10 +38,10 @@ script g_short "$short" game; script g_long "$long" game
 
 read -r b1 _ < <(measure "$build/bench/bare_window" "$short")
 read -r b2 bare_rss < <(measure "$build/bench/bare_window" "$long")
-read -r t1 _ < <(measure "$build/kelvarro" --window --script "$work/t_short.drive" --data-dir "$work/title")
-read -r t2 title_rss < <(measure "$build/kelvarro" --window --script "$work/t_long.drive" --data-dir "$work/title")
-read -r g1 _ < <(measure "$build/kelvarro" --window --script "$work/g_short.drive" --data-dir "$work/game")
-read -r g2 game_rss < <(measure "$build/kelvarro" --window --script "$work/g_long.drive" --data-dir "$work/game")
+read -r t1 _ < <(measure "$build/kelvarro" --offline --window --script "$work/t_short.drive" --data-dir "$work/title")
+read -r t2 title_rss < <(measure "$build/kelvarro" --offline --window --script "$work/t_long.drive" --data-dir "$work/title")
+read -r g1 _ < <(measure "$build/kelvarro" --offline --window --script "$work/g_short.drive" --data-dir "$work/game")
+read -r g2 game_rss < <(measure "$build/kelvarro" --offline --window --script "$work/g_long.drive" --data-dir "$work/game")
 
 sample() {  # runs "$@"; prints "peak_anon_kib peak_rss_kib"
   "$@" > /dev/null 2>&1 &
@@ -60,7 +60,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 walk=$here/tests/drive/scene_movedown_cell_a
 "$build/kelvarro" --data-dir "$work/walk" --write-save "$walk.save.json" > /dev/null 2>&1
 read -r bare_anon bare_peak < <(sample "$build/bench/bare_window" 6)
-read -r walk_anon walk_peak < <(sample "$build/kelvarro" --window --script "$walk.drive" --data-dir "$work/walk")
+read -r walk_anon walk_peak < <(sample "$build/kelvarro" --offline --window --script "$walk.drive" --data-dir "$work/walk")
 
 span=$((long - short))
 per() { echo "($2 - $1) / $span" | bc -l; }
