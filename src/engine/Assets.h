@@ -16,5 +16,9 @@ std::string sceneAsset(const std::string& name);
 std::string prefabAsset(const std::string& name);
 /// Reads a whole asset through the file system; false when it cannot be read.
 bool readAsset(const std::string& path, std::string& out);
+/// The declared size of a picture file's bytes: an SVG's width and height
+/// attributes (px or unitless; the viewBox when they are absent) or a PNG's
+/// header. False when the bytes are neither or give no size.
+bool declaredPictureSize(const std::string& bytes, float& w, float& h);
 
 }  // namespace kel::assets

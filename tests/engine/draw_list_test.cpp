@@ -176,7 +176,7 @@ TEST(DeclaredPictureSize, ReadsSvgAndPngHeaders) {
     };
     for (const Case& c : cases) {
         float w = 0, h = 0;
-        EXPECT_EQ(declaredPictureSize(c.bytes, w, h), c.ok) << c.what;
+        EXPECT_EQ(assets::declaredPictureSize(c.bytes, w, h), c.ok) << c.what;
         if (c.ok) {
             EXPECT_FLOAT_EQ(w, c.w) << c.what;
             EXPECT_FLOAT_EQ(h, c.h) << c.what;

@@ -14,7 +14,7 @@
 #include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
-#include "platform/sdl/PngWrite.h"
+#include "platform/sdl/Png.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -189,6 +189,71 @@ TEST_F(SdlPlatformTest, PicturesBeyondTheBudgetAreLetGoLeastRecentlyUsedFirst) {
     EXPECT_FALSE(f.isBackground(50, 50)) << "a picture loaded again still draws";
 }
 
+// A vector picture's pixels follow the size it is shown at (its natural size
+// stays what it declares), and a later run reads them from the data folder
+// instead of rasterising: the same pixels, until the source changes.
+TEST_F(SdlPlatformTest, PicturesAreRasterisedAtTheirShownSizeAndCached) {
+    const fs::path data = dir_ / "data";
+    files::useFolders(dir_.string(), data.string());
+    auto run = [&](Rect where, int& rasterised, int& cached, size_t& bytes) {
+        PlatformParts p = makeHeadlessPlatform(400, 300, "");
+        auto* r = dynamic_cast<SdlRenderer*>(p.renderer.get());
+        EXPECT_TRUE(r);
+        if (!r) return Frame{};
+        r->setPictureCache(true);
+        float w = 0, h = 0;
+        EXPECT_TRUE(r->imageSize("Images/halves", w, h));
+        EXPECT_EQ(w, 100);
+        EXPECT_EQ(h, 50);
+        r->begin(kBackground);
+        r->drawImage("Images/halves", where, Color::white(), false, false);
+        r->present();
+        rasterised = r->picturesRasterised();
+        cached = r->picturesFromCache();
+        bytes = r->pictureBytes();
+        return shoot(*r);
+    };
+    struct Case {
+        const char* what;
+        Rect where;
+        int rasterised, cached;
+        int texW, texH;  // within a pixel: the picture library keeps the aspect
+    };
+    const Case cases[] = {
+        {"first run, half size", {0, 0, 50, 25}, 1, 0, 50, 25},
+        {"second run, from the cache", {0, 0, 50, 25}, 0, 1, 50, 25},
+        {"shown at 0.7: rounded up to 12/16", {0, 0, 70, 35}, 1, 0, 75, 38},
+        {"again at 0.7, from the cache", {0, 0, 70, 35}, 0, 1, 75, 38},
+        {"twice the design size", {0, 0, 200, 100}, 1, 0, 200, 100},
+    };
+    Frame first;
+    for (const Case& c : cases) {
+        int rasterised = -1, cached = -1;
+        size_t bytes = 0;
+        Frame f = run(c.where, rasterised, cached, bytes);
+        EXPECT_EQ(rasterised, c.rasterised) << c.what;
+        EXPECT_EQ(cached, c.cached) << c.what;
+        EXPECT_LE(bytes, size_t(c.texW) * c.texH * 4) << c.what;
+        EXPECT_GE(bytes, size_t(c.texW - 1) * (c.texH - 1) * 4) << c.what;
+        if (first.rgba.empty()) first = f;
+        if (c.cached && c.texW == 50) {
+            EXPECT_TRUE(f.rgba == first.rgba) << c.what << ": the same pixels as rasterised";
+        }
+    }
+    // A changed source is a different picture; a damaged cache file is rasterised over.
+    std::ofstream(dir_ / "Images" / "halves.svg") << std::string(kHalvesSvg) + "<!-- v2 -->";
+    int rasterised = -1, cached = -1;
+    size_t bytes = 0;
+    run({0, 0, 50, 25}, rasterised, cached, bytes);
+    EXPECT_EQ(rasterised, 1);
+    for (const auto& e : fs::directory_iterator(data))
+        if (e.path().filename().string().rfind("picture-", 0) == 0) std::ofstream(e.path()) << "garbage";
+    Frame f = run({0, 0, 50, 25}, rasterised, cached, bytes);
+    EXPECT_EQ(rasterised, 1);
+    EXPECT_EQ(cached, 0);
+    EXPECT_TRUE(f.rgba == first.rgba);
+}
+
 TEST_F(SdlPlatformTest, LinesBreakAtNewlinesAndAtTheBoxWidth) {
     PlatformParts p = makeHeadlessPlatform(0, 0, "");
     auto* r = dynamic_cast<SdlRenderer*>(p.renderer.get());
@@ -355,6 +420,25 @@ TEST(PngWrite, EveryPixelReadsBackExactly) {
                         back[(size_t(y) * c.w + x) * 4 + ch] != pixels[size_t(y) * c.stride + x * 4 + from];
                 }
         EXPECT_EQ(wrong, 0u) << c.what;
+
+        // Our own reader gives the same bytes, in either channel order.
+        for (bool bgra : {false, true}) {
+            std::vector<uint8_t> mine;
+            ASSERT_TRUE(png::decodeRgba(bytes, w, h, mine, bgra)) << c.what;
+            ASSERT_EQ(mine.size(), back.size());
+            if (bgra)
+                for (size_t i = 0; i < mine.size(); i += 4) std::swap(mine[i], mine[i + 2]);
+            EXPECT_TRUE(mine == back) << c.what << (bgra ? " (bgra)" : "");
+        }
+        // A damaged byte anywhere is refused, never decoded into wrong pixels.
+        for (size_t at : {size_t(3), size_t(20), bytes.size() / 2, bytes.size() - 5}) {
+            std::string broken = bytes;
+            broken[at] = char(broken[at] ^ 0x40);
+            std::vector<uint8_t> mine;
+            EXPECT_FALSE(png::decodeRgba(broken, w, h, mine)) << c.what << " damaged at " << at;
+        }
+        EXPECT_FALSE(png::decodeRgba(bytes.substr(0, bytes.size() - 12), w, h, back))
+            << c.what << " cut short";
     }
     fs::remove(file);
     EXPECT_TRUE(png::encodeRgba(nullptr, 4, 4, 16).empty());

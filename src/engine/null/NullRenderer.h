@@ -63,9 +63,4 @@ private:
     int reads_ = 0;
 };
 
-/// The declared size of a picture file's bytes: an SVG's width and height
-/// attributes (px or unitless; the viewBox when they are absent) or a PNG's
-/// header. False when the bytes are neither or give no size.
-bool declaredPictureSize(const std::string& bytes, float& w, float& h);
-
 }  // namespace kel

@@ -102,6 +102,8 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile) {
     PlatformParts parts;
     auto renderer = std::make_unique<SdlRenderer>(host->renderer, host->window, 0, 0, host);
     renderer->setFontFile(fontFile);
+    // A later launch's first visit of a view decodes what this one rasterised.
+    renderer->setPictureCache(true);
     parts.renderer = std::move(renderer);
     parts.audio = std::make_unique<SdlAudio>();
     parts.events = std::make_unique<SdlWindowEvents>(host->window, host);

@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "engine/Assets.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
-#include "platform/sdl/PngWrite.h"
 #include "engine/MediaCheck.h"
+#include "platform/sdl/Png.h"
 #include "platform/sdl/SdlFont.h"
 
 namespace kel {
@@ -106,6 +107,12 @@ bool SdlRenderer::ensureTarget() {
 
 void SdlRenderer::begin(Color clear) {
     ensureTarget();
+    if (width() != outputW_ || height() != outputH_) {
+        // Pictures are drawn at new sizes now: each is rasterised again at its next draw.
+        outputW_ = width();
+        outputH_ = height();
+        for (auto& [path, pic] : pictures_) pic.stale = true;
+    }
     SDL_Color c = toSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
@@ -147,6 +154,13 @@ bool SdlRenderer::saveScreenshot(const std::string& file) {
 
 // ---- pictures
 
+void SdlRenderer::dropTexture(Picture& pic) {
+    if (!pic.texture) return;
+    SDL_DestroyTexture(pic.texture);
+    pictureBytes_ -= size_t(pic.texW) * size_t(pic.texH) * 4;
+    pic.texture = nullptr;
+}
+
 void SdlRenderer::trimPictures() {
     while (pictureBytes_ > pictureBudget_) {
         auto oldest = pictures_.end();
@@ -155,64 +169,66 @@ void SdlRenderer::trimPictures() {
                 (oldest == pictures_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         if (oldest == pictures_.end()) return;  // everything held is on screen now
-        SDL_DestroyTexture(oldest->second.texture);
-        pictureBytes_ -= size_t(oldest->second.w) * size_t(oldest->second.h) * 4;
+        dropTexture(oldest->second);
         pictures_.erase(oldest);
     }
 }
 
-const SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
+SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
     auto found = pictures_.find(path);
     if (found != pictures_.end()) {
         found->second.lastUsed = frame_;
         return found->second;
     }
+    // Only the declared size is read here; the pixels wait for the first draw,
+    // which knows the scale they are shown at.
     Picture& pic = pictures_[path];  // a failed load is remembered too: one log line per path
     pic.lastUsed = frame_;
-    auto given = added_.find(path);
-    std::string file = given != added_.end() ? path : assets::imageAsset(path);
-    std::string bytes;
-    SDL_Surface* loaded = nullptr;
+    std::string file, bytes;
     // The one line a broken picture gets names its file and says why.
     std::string problem;
-    if (given != added_.end())
-        bytes = given->second;
-    else if (!file.empty() && !fileSystem().readAsset(file, bytes))
-        problem = "cannot be read";
+    if (!source(path, file, bytes) && !file.empty()) problem = "cannot be read";
+    pic.svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
     // Refused before decoding: a file cut short would show in part, and a
     // declared size of tens of thousands of pixels would take all memory.
-    if (!file.empty() && problem.empty()) problem = media::pictureProblem(file, bytes, pictureBudget_);
+    int declaredW = 0, declaredH = 0;
+    if (!file.empty() && problem.empty())
+        problem = media::pictureProblem(file, bytes, pictureBudget_, &declaredW, &declaredH);
+    bool sized = false;
     if (!file.empty() && problem.empty()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
-        loaded = rw ? IMG_LoadTyped_RW(rw, 1, svg ? "SVG" : "PNG") : nullptr;
-        if (!loaded) problem = IMG_GetError();
+        sized = assets::declaredPictureSize(bytes, pic.w, pic.h);
+        if (!sized && declaredW > 0 && declaredH > 0) {
+            pic.w = float(declaredW);
+            pic.h = float(declaredH);
+            sized = true;
+        }
+        // No size of its own to read: the picture library's natural size.
+        if (!sized && rasterise(path, pic, 1.0f)) {
+            pic.w = float(pic.texW);
+            pic.h = float(pic.texH);
+            sized = true;
+        }
+        if (!sized) problem = IMG_GetError();
     }
     if (!problem.empty()) log::error("picture unreadable: " + file + " (" + problem + ")");
-    SDL_Surface* pixels = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
-    if (pixels) {
-        pic.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
-        pic.w = pixels->w;
-        pic.h = pixels->h;
-        pic.opaque = allOpaque(pixels);
-        SDL_FreeSurface(pixels);
-        if (pic.texture) {
-            SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
-        } else {
-            problem = SDL_GetError();
-            log::error("picture unreadable: " + file + " (" + problem + ")");
-        }
-    }
-    if (!pic.texture) {
+    if (!sized) {
         pic = Picture{};
+        pic.missing = true;
         // Said already, with its file, when the file is there but broken.
         (problem.empty() ? log::error : log::debug)("picture missing: " + path);
-        return pic;
     }
-    pictureBytes_ += size_t(pic.w) * size_t(pic.h) * 4;
-    trimPictures();  // never drops `pic`: it is in use this frame
     return pic;
+}
+
+bool SdlRenderer::source(const std::string& path, std::string& file, std::string& bytes) {
+    auto given = added_.find(path);
+    if (given != added_.end()) {
+        file = path;
+        bytes = given->second;
+        return true;
+    }
+    file = assets::imageAsset(path);
+    return !file.empty() && fileSystem().readAsset(file, bytes);
 }
 
 bool SdlRenderer::addPicture(const std::string& path, const std::string& bytes, float& w, float& h) {
@@ -233,21 +249,101 @@ bool SdlRenderer::addPicture(const std::string& path, const std::string& bytes, 
     SDL_FreeSurface(probe);
     auto old = pictures_.find(path);
     if (old != pictures_.end()) {  // drawn again from the new bytes
-        if (old->second.texture) {
-            SDL_DestroyTexture(old->second.texture);
-            pictureBytes_ -= size_t(old->second.w) * size_t(old->second.h) * 4;
-        }
+        dropTexture(old->second);
         pictures_.erase(old);
     }
     added_[path] = bytes;
     return true;
 }
 
+bool SdlRenderer::rasterise(const std::string& path, Picture& pic, float scale) {
+    std::string file, bytes;
+    if (!source(path, file, bytes)) return false;
+    int texW = 0, texH = 0;
+    if (pic.svg && pic.w > 0 && pic.h > 0) {
+        texW = std::max(1, int(std::lround(pic.w * scale)));
+        texH = std::max(1, int(std::lround(pic.h * scale)));
+    }
+    SDL_Surface* loaded = nullptr;
+    std::vector<uint8_t> cachedPixels;  // what `loaded` points into, from the cache
+    std::string cacheName;
+    if (pictureCache_ && texW > 0) {
+        uint64_t h = 1469598103934665603ull;  // FNV-1a of the source
+        for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+        char name[80];
+        std::snprintf(name, sizeof name, "picture-%016llx-%dx%d.png", static_cast<unsigned long long>(h),
+                      texW, texH);
+        cacheName = name;
+        std::string cached;
+        int cw = 0, ch = 0;
+        // A damaged or foreign file is rasterised over, as if it were not there.
+        if (fileSystem().readData(cacheName, cached) &&
+            png::decodeRgba(cached, cw, ch, cachedPixels, SDL_BYTEORDER == SDL_LIL_ENDIAN) &&
+            std::abs(cw - texW) <= 1 && std::abs(ch - texH) <= 1) {  // the rasteriser keeps the aspect
+            loaded = SDL_CreateRGBSurfaceWithFormatFrom(cachedPixels.data(), cw, ch, 32, cw * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+            if (loaded) ++fromCache_;
+        }
+    }
+    bool fresh = false;
+    if (!loaded) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (rw && texW > 0)
+            loaded = IMG_LoadSizedSVG_RW(rw, texW, texH);
+        else if (rw)
+            loaded = IMG_LoadTyped_RW(rw, 0, pic.svg ? "SVG" : "PNG");
+        if (rw) SDL_RWclose(rw);
+        fresh = loaded != nullptr;
+        if (fresh) ++rasterised_;
+    }
+    if (!loaded) {
+        log::error("picture unreadable: " + file + " (" + IMG_GetError() + ")");
+        return false;
+    }
+    SDL_Surface* pixels = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    if (!pixels) return false;
+    if (fresh && !cacheName.empty()) {
+        if (SDL_MUSTLOCK(pixels)) SDL_LockSurface(pixels);
+        // ARGB8888 words are B, G, R, A bytes in memory on the machines we ship for.
+        std::string png = png::encodeRgba(static_cast<const uint8_t*>(pixels->pixels), pixels->w, pixels->h,
+                                          pixels->pitch, SDL_BYTEORDER == SDL_LIL_ENDIAN);
+        if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+        if (SDL_BYTEORDER == SDL_LIL_ENDIAN && !png.empty()) fileSystem().writeData(cacheName, png);
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+    if (!texture) {
+        log::error("picture unreadable: " + file + " (" + SDL_GetError() + ")");
+        SDL_FreeSurface(pixels);
+        return false;
+    }
+    dropTexture(pic);
+    pic.texture = texture;
+    pic.texW = pixels->w;
+    pic.texH = pixels->h;
+    pic.scale = scale;
+    pic.stale = false;
+    pic.opaque = allOpaque(pixels);
+    SDL_FreeSurface(pixels);
+    SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
+    pictureBytes_ += size_t(pic.texW) * size_t(pic.texH) * 4;
+    trimPictures();  // never drops `pic`: it is in use this frame
+    return true;
+}
+
+bool SdlRenderer::hasImage(const std::string& path) const {
+    auto found = pictures_.find(path);
+    return found != pictures_.end() && (found->second.missing || found->second.texture);
+}
+
 bool SdlRenderer::imageSize(const std::string& path, float& w, float& h) {
     const Picture& pic = picture(path);
-    if (!pic.texture) return false;
-    w = static_cast<float>(pic.w);
-    h = static_cast<float>(pic.h);
+    if (pic.missing) return false;
+    w = pic.w;
+    h = pic.h;
     return true;
 }
 
@@ -255,8 +351,29 @@ void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint
     if (dst.w <= 0 || dst.h <= 0) return;
     SDL_Color c = toSdl(tint);
     if (c.a == 0) return;
-    const Picture& pic = picture(path);
-    if (!pic.texture) return;
+    Picture& pic = picture(path);
+    if (pic.missing) return;
+    if (pic.svg) {
+        // The scale it is shown at, rounded up to a sixteenth so that nearby
+        // sizes share one raster (and one cache file).
+        float shown = std::max(dst.w / std::max(pic.w, 1.0f), dst.h / std::max(pic.h, 1.0f));
+        float scale = std::clamp(std::ceil(shown * 16.0f - 0.05f) / 16.0f, 1.0f / 16.0f, 4.0f);
+        // Never past the longest side or the budget a picture may take.
+        float side = float(media::kMaxPictureSide) / std::max(pic.w, pic.h);
+        float room = std::sqrt(float(pictureBudget_) / 4.0f / std::max(pic.w * pic.h, 1.0f));
+        scale = std::max(1.0f / 16.0f, std::min({scale, side, room}));
+        if (!pic.texture || scale > pic.scale || (pic.stale && scale != pic.scale))
+            rasterise(path, pic, scale);
+        pic.stale = false;
+    } else if (!pic.texture) {
+        rasterise(path, pic, 1.0f);
+    }
+    if (!pic.texture) {
+        pic = Picture{};
+        pic.missing = true;
+        log::debug("picture missing: " + path);  // its file was named already
+        return;
+    }
     SDL_SetTextureColorMod(pic.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(pic.texture, c.a);
     SDL_SetTextureBlendMode(pic.texture, pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

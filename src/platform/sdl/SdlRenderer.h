@@ -35,11 +35,18 @@ public:
     int height() const override;
     void begin(Color clear) override;
     bool imageSize(const std::string& path, float& w, float& h) override;
-    bool hasImage(const std::string& path) const override { return pictures_.count(path) != 0; }
+    bool hasImage(const std::string& path) const override;
     bool addPicture(const std::string& path, const std::string& bytes, float& w, float& h) override;
     /// Bytes of picture textures held now (for tests and benchmarks).
     size_t pictureBytes() const { return pictureBytes_; }
     void setPictureBudget(size_t bytes) { pictureBudget_ = bytes; }
+    /// Keeps vector pictures, once rasterised, as PNG files in the data
+    /// folder (named by the source's content and the pixel size), so a later
+    /// run decodes them instead of rasterising again.
+    void setPictureCache(bool on) { pictureCache_ = on; }
+    /// Pictures rasterised and cached pictures decoded so far (for tests and benchmarks).
+    int picturesRasterised() const { return rasterised_; }
+    int picturesFromCache() const { return fromCache_; }
     void drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) override;
     void fillRect(const Rect& dst, Color color) override;
     void drawRing(Vec2 centre, float radius, float thickness, Color color) override;
@@ -57,9 +64,17 @@ public:
     std::vector<std::string> layoutLines(const std::string& text, float fontSize, float boxWidth);
 
 private:
+    // A vector picture is rasterised at the scale it is shown at (rounded
+    // up to a sixteenth), so its pixels follow the output, not its design
+    // size; when the output size changes it is rasterised again on its next draw.
     struct Picture {
-        SDL_Texture* texture = nullptr;  // null: missing or unreadable
-        int w = 0, h = 0;
+        bool missing = false;
+        bool svg = false;
+        float w = 0, h = 0;              // natural size, in design pixels
+        SDL_Texture* texture = nullptr;  // null until first drawn
+        int texW = 0, texH = 0;
+        float scale = 0;     // of the texture against the natural size
+        bool stale = false;  // the output size changed since it was rasterised
         bool opaque = false;
         uint64_t lastUsed = 0;  // the frame that last drew or measured it
     };
@@ -69,7 +84,9 @@ private:
     };
     using LineList = std::list<std::pair<std::string, LineTexture>>;
 
-    const Picture& picture(const std::string& path);
+    Picture& picture(const std::string& path);
+    bool rasterise(const std::string& path, Picture& pic, float scale);
+    void dropTexture(Picture& pic);
     bool ensureTarget();
     _TTF_Font* font(int px);
     const std::vector<std::string>& layout(_TTF_Font* font, int px, const std::string& text, float boxWidth);
@@ -87,6 +104,8 @@ private:
 
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<std::string, std::string> added_;  // path -> PNG bytes given by addPicture
+    /// The file name and bytes a picture is made from: an asset, or bytes given by addPicture.
+    bool source(const std::string& path, std::string& file, std::string& bytes);
     /// Pictures beyond this many bytes of texture are let go, least recently
     /// used first (never one the current frame uses); a view entered again
     /// loads them anew. Keeps a long game's memory flat.
@@ -94,6 +113,9 @@ private:
     size_t pictureBytes_ = 0;
     uint64_t frame_ = 1;
     void trimPictures();
+    bool pictureCache_ = false;
+    int rasterised_ = 0, fromCache_ = 0;
+    int outputW_ = 0, outputH_ = 0;  // the output size pictures were last rasterised for
 
     std::string fontSetting_;
     std::string fontFile_;
