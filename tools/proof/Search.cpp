@@ -12,6 +12,9 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "ProcessRun.h"
 #include "app/GameProbe.h"
 #include "objects/EscapeObjManager.h"
@@ -60,15 +63,20 @@ public:
         opening_ = opening;
         add(game_.record(), game_.viewKey(), game_.record(), {}, -1, -1);
         const auto t0 = std::chrono::steady_clock::now();
-        for (size_t next = 0; next < nodes_.size(); ++next) {
-            if (so_.maxStates > 0 && long(nodes_.size()) >= so_.maxStates && next >= size_t(so_.maxStates))
-                break;
-            expand(int(next));
-            if (so_.verbose && next % 50 == 0) {
+        scratch_ = makeTempDir("kelvarro-search");
+        const size_t batch = so_.jobs > 1 ? size_t(so_.jobs) * 24 : 1;
+        for (size_t next = 0; next < nodes_.size();) {
+            size_t end = std::min(nodes_.size(), next + batch);
+            if (so_.maxStates > 0) end = std::min(end, size_t(so_.maxStates));
+            if (end <= next) break;
+            expandBatch(next, end);
+            if (so_.verbose && (next / 200 != end / 200 || end == nodes_.size())) {
                 double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                std::cerr << "expanded " << next + 1 << " of " << nodes_.size() << " states, " << s << " s\n";
+                std::cerr << "expanded " << end << " of " << nodes_.size() << " states, " << s << " s\n";
             }
+            next = end;
         }
+        removeDir(scratch_);
         return report();
     }
 
@@ -99,62 +107,198 @@ private:
         return true;
     }
 
-    void expand(int id) {
+    // What one state's expansion found, worked out by the game alone so that
+    // it can run in a worker process and be taken in by the search after.
+    struct Tried {
+        Action action;
+        Outcome outcome;
+        Record record;
+        std::string view;
+        std::vector<std::string> script;
+    };
+    struct Expansion {
+        bool restored = true, mismatch = false;
+        std::string look;  // the view as loaded, when the state is a loaded view
+        std::vector<std::string> notes;
+        long roundTrips = 0, roundTripFailures = 0, processRuns = 0;
+        std::vector<Tried> tried;
+    };
+
+    Expansion compute(int id) {
+        Expansion x;
         if (!restore(id)) {
+            x.restored = false;
+            return x;
+        }
+        const Node& n = nodes_[size_t(id)];
+        const std::string view = game_.viewKey();
+        x.mismatch = n.record.progressKey() + "#" + view != n.key;
+        if (n.suffix.empty()) x.look = game_.viewLook();
+        if (so_.roundTrip) roundTrip(id, x);
+        std::vector<Action> acts = game_.actions();
+        for (size_t k = 0; k < acts.size(); ++k) {
+            if (k > 0 && !restore(id)) break;
+            Tried t;
+            t.action = acts[k];
+            startRecording(&t.script);
+            t.outcome = game_.act(t.action);
+            stopRecording();
+            t.record = game_.record();
+            t.view = game_.viewKey();
+            x.tried.push_back(std::move(t));
+        }
+        return x;
+    }
+
+    void integrate(int id, Expansion&& x) {
+        if (!x.restored) {
             nodes_[size_t(id)].stuck = true;
             nodes_[size_t(id)].expanded = true;
             return;
         }
-        {
-            Node& n = nodes_[size_t(id)];
-            const std::string view = game_.viewKey();
-            if (n.record.progressKey() + "#" + view != n.key) {
-                ++restoreMismatches_;
-                if (restoreMismatches_ <= 5)
-                    notes_.push_back("state " + std::to_string(id) +
-                                     " comes back different from how it was reached: " + n.record.text());
-            }
-            if (n.suffix.empty()) lookOf_[n.record.key()] = game_.viewLook();
-            seenHintRow(id);
-        }
-        if (so_.roundTrip) roundTrip(id);
-        std::vector<Action> acts = game_.actions();
+        if (x.mismatch && ++restoreMismatches_ <= 5)
+            notes_.push_back(
+                "state " + std::to_string(id) +
+                " comes back different from how it was reached: " + nodes_[size_t(id)].record.text());
+        if (!x.look.empty()) lookOf_[nodes_[size_t(id)].record.key()] = x.look;
+        seenHintRow(id);
+        roundTrips_ += x.roundTrips;
+        roundTripFailures_ += x.roundTripFailures;
+        processRuns_ += int(x.processRuns);
+        for (auto& note : x.notes) notes_.push_back(note);
         std::map<std::string, int> plainResult;  // target -> state its tap without an item led to
-        for (size_t k = 0; k < acts.size(); ++k) {
-            const Action& a = acts[k];
-            if (k > 0 && !restore(id)) break;
-            std::vector<std::string> script;
-            startRecording(&script);
-            Outcome o = game_.act(a);
-            stopRecording();
+        for (Tried& t : x.tried) {
+            const Action& a = t.action;
+            const Outcome& o = t.outcome;
             if (a.kind == Action::Tap) markObject(a.label);
             int to;
+            const int edgeNo = int(nodes_[size_t(id)].edges.size());
             if (o.ending) {
                 to = kGoal;
                 endingReached_ = true;
             } else if (!o.idle) {
-                Record r = game_.record();
-                to = add(r, "stuck:" + o.why + ":" + game_.viewKey(), r, {}, id,
-                         int(nodes_[size_t(id)].edges.size()));
+                to = add(t.record, "stuck:" + o.why + ":" + t.view, t.record, {}, id, edgeNo);
                 nodes_[size_t(to)].stuck = true;
                 nodes_[size_t(to)].expanded = true;
             } else {
-                Record r = game_.record();
                 const Node& from = nodes_[size_t(id)];
-                const bool newView = r.area != from.record.area || a.kind == Action::BackContinue;
+                const bool newView = t.record.area != from.record.area || a.kind == Action::BackContinue;
                 std::vector<Action> suffix;
                 if (!newView) {
                     suffix = from.suffix;
                     suffix.push_back(a);
                 }
-                to = add(r, game_.viewKey(), newView ? r : from.base, std::move(suffix), id,
-                         int(nodes_[size_t(id)].edges.size()));
-                largest_ = std::max<long>(largest_, long(r.items.size()));
+                Record base = newView ? t.record : from.base;
+                to = add(t.record, t.view, base, std::move(suffix), id, edgeNo);
+                largest_ = std::max<long>(largest_, long(t.record.items.size()));
             }
             noteUse(id, a, to, plainResult);
-            nodes_[size_t(id)].edges.push_back({to, a, std::move(script)});
+            nodes_[size_t(id)].edges.push_back({to, a, std::move(t.script)});
         }
         nodes_[size_t(id)].expanded = true;
+    }
+
+    // Several states at once, each worker a copy of this process.
+    void expandBatch(size_t from, size_t to) {
+        if (so_.jobs <= 1 || to - from < 2) {
+            for (size_t id = from; id < to; ++id) integrate(int(id), compute(int(id)));
+            return;
+        }
+        const size_t jobs = std::min<size_t>(size_t(so_.jobs), to - from);
+        std::vector<std::pair<pid_t, std::string>> workers;
+        for (size_t w = 0; w < jobs; ++w) {
+            std::string file = scratch_ + "/part" + std::to_string(w) + ".json";
+            std::fflush(nullptr);
+            pid_t pid = fork();
+            if (pid == 0) {
+                Json out = Json::array();
+                for (size_t id = from + w; id < to; id += jobs) out.push_back(toJson(compute(int(id))));
+                std::ofstream f(file);
+                f << out.dump();
+                f.close();
+                _exit(f ? 0 : 3);
+            }
+            workers.push_back({pid, file});
+        }
+        std::vector<std::vector<Expansion>> parts(jobs);
+        for (size_t w = 0; w < jobs; ++w) {
+            int status = 0;
+            waitpid(workers[w].first, &status, 0);
+            std::ifstream f(workers[w].second);
+            Json j = Json::parse(f, nullptr, false);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !j.is_array()) {
+                notes_.push_back("a worker of the search failed; its states were explored here");
+                for (size_t id = from + w; id < to; id += jobs) parts[w].push_back(compute(int(id)));
+                continue;
+            }
+            for (auto& e : j) parts[w].push_back(fromJson(e));
+        }
+        for (size_t id = from; id < to; ++id) {
+            size_t w = (id - from) % jobs, k = (id - from) / jobs;
+            if (k < parts[w].size()) integrate(int(id), std::move(parts[w][k]));
+        }
+    }
+
+    static Json toJson(const Record& r) {
+        return {r.area, r.lastArea, r.launchCount, r.newGameFlg, r.firstFlg, r.switches, r.items};
+    }
+    static Record recordFrom(const Json& j) {
+        Record r;
+        r.area = j[0];
+        r.lastArea = j[1];
+        r.launchCount = j[2];
+        r.newGameFlg = j[3];
+        r.firstFlg = j[4];
+        r.switches = j[5].get<std::vector<int>>();
+        r.items = j[6].get<std::vector<int>>();
+        return r;
+    }
+    static Json toJson(const Action& a) {
+        return {int(a.kind), a.point.x, a.point.y, a.slot, a.first, a.second, a.label};
+    }
+    static Action actionFrom(const Json& j) {
+        Action a;
+        a.kind = Action::Kind(j[0].get<int>());
+        a.point = {j[1].get<float>(), j[2].get<float>(), 0};
+        a.slot = j[3];
+        a.first = j[4];
+        a.second = j[5];
+        a.label = j[6];
+        return a;
+    }
+    static Json toJson(const Expansion& x) {
+        Json tried = Json::array();
+        for (const Tried& t : x.tried)
+            tried.push_back({toJson(t.action),
+                             {t.outcome.idle, t.outcome.ending, t.outcome.wasSelected, t.outcome.selectedSlot,
+                              t.outcome.why},
+                             toJson(t.record),
+                             t.view,
+                             t.script});
+        return {x.restored,   x.mismatch,          x.look,        x.notes,
+                x.roundTrips, x.roundTripFailures, x.processRuns, tried};
+    }
+    static Expansion fromJson(const Json& j) {
+        Expansion x;
+        x.restored = j[0];
+        x.mismatch = j[1];
+        x.look = j[2];
+        x.notes = j[3].get<std::vector<std::string>>();
+        x.roundTrips = j[4];
+        x.roundTripFailures = j[5];
+        x.processRuns = j[6];
+        for (const Json& t : j[7]) {
+            Tried tr;
+            tr.action = actionFrom(t[0]);
+            const Json& o = t[1];
+            tr.outcome = {o[0].get<bool>(), o[1].get<bool>(), o[2].get<bool>(), o[3].get<int>(),
+                          o[4].get<std::string>()};
+            tr.record = recordFrom(t[2]);
+            tr.view = t[3];
+            tr.script = t[4].get<std::vector<std::string>>();
+            x.tried.push_back(std::move(tr));
+        }
+        return x;
     }
 
     // Which object a tap aimed at, and whether taps or items ever changed anything.
@@ -193,12 +337,12 @@ private:
     void seenHintRow(int id) { hintRows_[hintRow(nodes_[size_t(id)].record)].push_back(id); }
 
     // Save, a new session on the same store, continue: the same progress and view.
-    void roundTrip(int id) {
-        Node& n = nodes_[size_t(id)];
+    void roundTrip(int id, Expansion& x) {
+        const Node& n = nodes_[size_t(id)];
         Record expect = game_.record();
         // Items on the poles of an unsolved device come back to the bar.
         for (int v : game_.itemsOnPoles()) expect.items.push_back(v);
-        ++roundTrips_;
+        ++x.roundTrips;
         bool ok = game_.restartAndContinue(false);
         std::string why;
         if (!ok) why = "the continued game never came to rest";
@@ -216,17 +360,17 @@ private:
             if (look != lookOf_.end() && look->second != game_.viewLook())
                 why = "the view shows " + game_.viewLook() + ", expected " + look->second;
         }
-        if (ok && why.empty() && so_.processSample > 0 && processRuns_ < so_.processSample &&
-            n.suffix.empty() && id % 7 == 0) {
-            ++processRuns_;
+        // The sample: every seventh state that is a loaded view, the first so many of them.
+        if (ok && why.empty() && n.suffix.empty() && id % 7 == 0 && id / 7 < so_.processSample) {
+            ++x.processRuns;
             why = processRoundTrip(got, game_.viewLook());
         }
         if (!why.empty()) {
-            ++roundTripFailures_;
-            notes_.push_back("round trip of state " + std::to_string(id) + " (" + n.record.text() +
-                             "): " + why);
+            ++x.roundTripFailures;
+            x.notes.push_back("round trip of state " + std::to_string(id) + " (" + n.record.text() +
+                              "): " + why);
         }
-        if (!restore(id)) n.stuck = true;
+        if (!restore(id)) x.restored = false;
     }
 
     // The same through real processes: the record in a store file, the game
@@ -433,6 +577,7 @@ private:
     SearchOptions so_;
     std::vector<Node> nodes_;
     std::unordered_map<std::string, int> index_;
+    std::string scratch_;
     std::vector<std::string> opening_, notes_;
     std::unordered_map<std::string, std::string> lookOf_;
     std::map<int, std::vector<int>> hintRows_;

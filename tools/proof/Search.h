@@ -15,6 +15,7 @@ struct SearchOptions {
     std::string gameBinary;  // the kelvarro executable, for the process sample
     std::string assetsRoot;  // handed to the process sample
     std::string scriptOut;   // where the shortest path to a soft-lock is written
+    int jobs = 1;            // worker processes
     bool verbose = false;
 };
 

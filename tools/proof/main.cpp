@@ -18,7 +18,8 @@
 
 namespace {
 const char* kUsage =
-    "usage: kelvarro-proof search [--max-states N] [--round-trip] [--process-sample N] [--script-out FILE]\n"
+    "usage: kelvarro-proof search [--max-states N] [--round-trip] [--process-sample N] [--script-out FILE] "
+    "[--jobs N]\n"
     "                             [--assets DIR] [--game BIN] [--verbose]\n"
     "       kelvarro-proof soak [--taps N] [--kills N] [--seed N] [--script-out FILE] [--assets DIR]\n"
     "                           [--walkthrough DRIVE] [--game BIN] [--verbose]\n";
@@ -63,7 +64,10 @@ int main(int argc, char** argv) {
         long n = 0;
         if (a == "--max-states")
             value(so.maxStates);
-        else if (a == "--round-trip")
+        else if (a == "--jobs") {
+            value(n);
+            so.jobs = int(std::max(1L, n));
+        } else if (a == "--round-trip")
             so.roundTrip = true;
         else if (a == "--process-sample") {
             value(n);
