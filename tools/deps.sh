@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libfontconfig-dev libpugixml-dev libdeflate-dev
   libssl-dev openssl jq
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic xvfb xauth xclip
+  fonts-ipafont-gothic xvfb xauth xclip xdotool
   default-jdk-headless
 )
 missing=()

@@ -28,9 +28,10 @@ struct Shape {
     int min, max;
 };
 const Shape kCommands[] = {
-    {"wait", 1, 1},    {"frames", 1, 1},  {"idle", 0, 1},    {"tap", 1, 3},        {"press", 1, 3},
-    {"release", 1, 3}, {"restart", 0, 0}, {"kill", 0, 0},    {"screenshot", 1, 1}, {"dump", 0, 1},
-    {"ads", 2, 2},     {"echo", 0, -1},   {"expect", 1, -1}, {"resize", 2, 2},     {"dialog", 1, 1},
+    {"wait", 1, 1},       {"frames", 1, 1},  {"idle", 0, 1},    {"tap", 1, 3},
+    {"press", 1, 3},      {"release", 1, 3}, {"restart", 0, 0}, {"kill", 0, 0},
+    {"screenshot", 1, 1}, {"dump", 0, 1},    {"ads", 2, 2},     {"echo", 0, -1},
+    {"expect", 1, -1},    {"resize", 2, 2},  {"dialog", 1, 1},  {"click", 1, 3},
 };
 const std::set<std::string> kExpects = {
     "scene",   "area",      "switch", "items",        "selected",      "message", "no-message",
@@ -136,7 +137,7 @@ bool checkNumbers(const std::vector<std::string>& w, std::string& error) {
         if (!wholeWord(w[1], 0, kMaxFrames))
             return error = "frames takes a whole number from 0 to " + std::to_string(kMaxFrames) + got(1),
                    false;
-    } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
+    } else if (cmd == "tap" || cmd == "press" || cmd == "release" || cmd == "click") {
         return checkTarget(w, 1, error);
     } else if (cmd == "resize") {
         for (size_t k = 1; k <= 2; ++k)
@@ -418,7 +419,8 @@ private:
     }
 
     // Commands -------------------------------------------------------------
-    int pointer(const std::vector<std::string>& w, bool down, bool up, std::string& err) {
+    int pointer(const std::vector<std::string>& w, bool down, bool up, std::string& err,
+                bool oneFrame = false) {
         size_t i = 1;
         Target t;
         if (!readTarget(w, i, t, true, err)) return 2;
@@ -429,6 +431,12 @@ private:
         Vec3 p = t.isPoint ? t.point : centreOf(t.obj);
         Vec2 s = eng().worldToScreen(p);
         eng().audio().mark();
+        if (down && up && oneFrame) {
+            eng().input().push({AppEvent::PointerDown, s.x, s.y});
+            eng().input().push({AppEvent::PointerUp, s.x, s.y});
+            frame();
+            return 0;
+        }
         if (down) {
             eng().input().push({AppEvent::PointerDown, s.x, s.y});
             frame();
@@ -470,6 +478,7 @@ private:
             }
         }
         if (cmd == "tap") return pointer(w, true, true, err);
+        if (cmd == "click") return pointer(w, true, true, err, true);
         if (cmd == "press") return pointer(w, true, false, err);
         if (cmd == "release") return pointer(w, false, true, err);
         if (cmd == "restart" || cmd == "kill") {

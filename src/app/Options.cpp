@@ -27,6 +27,8 @@ const char* usageText() {
            "  --settings FILE    JSON overriding build settings\n"
            "  --installed FILE   package names that count as installed\n"
            "  --offline          no network reachability at start-up\n"
+           "  --record FILE      write the session's taps (design coordinates) and waits (frames)\n"
+           "                     to FILE as a drive script that replays it headless\n"
            "  --verbose          also print the game's debug lines and the sound library's messages\n"
            "  --help, --version\n";
 }
@@ -65,6 +67,8 @@ bool parseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             if (!need(i, o.settingsFile)) return false;
         } else if (a == "--installed") {
             if (!need(i, o.installedFile)) return false;
+        } else if (a == "--record") {
+            if (!need(i, o.recordFile)) return false;
         } else if (a == "--lang") {
             if (!need(i, o.lang)) return false;
             if (o.lang != "ja" && o.lang != "en") {

@@ -13,7 +13,8 @@ struct Options {
     std::string dataDir;   // empty: the platform's per-user data folder
     std::string settingsFile;
     std::string installedFile;
-    std::string lang;  // empty: the device's own
+    std::string recordFile;  // --record: the session written as a drive script
+    std::string lang;        // empty: the device's own
     bool headless = false;
     bool window = false;  // --window with --script
     bool offline = false;

@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/Recorder.h"
 #include "engine/Random.h"
 #include "platform/ads/StandInAdNetwork.h"
 #include "platform/store/SqliteStore.h"
@@ -40,12 +41,14 @@ Session::~Session() {
 
 bool Session::start(const std::string& firstScene) {
     ManagerSceneAutoLoader::LoadManagerScene();
+    if (Recorder* r = Recorder::active()) r->sessionStarted(*engine_);
     return engine_->world().loadSceneNow(firstScene, LoadMode::Single);
 }
 
 void Session::quit() {
     if (ended_) return;
     ended_ = true;
+    if (Recorder* r = Recorder::active()) r->sessionEnded(engine_->frameCount(), false);
     engine_->world().clear(true);
     engine_.reset();
     GameManager::setStore(nullptr);  // the progress service lets go of the file too
@@ -55,6 +58,7 @@ void Session::quit() {
 void Session::kill() {
     if (ended_) return;
     ended_ = true;
+    if (Recorder* r = Recorder::active()) r->sessionEnded(engine_->frameCount(), true);
     engine_->world().clear(false);
     engine_.reset();
     GameManager::setStore(nullptr);

@@ -6,6 +6,7 @@
 #include "platform/files/FolderFileSystem.h"
 #include "app/DriveScript.h"
 #include "app/Options.h"
+#include "app/Recorder.h"
 #include "app/SaveTool.h"
 #include "app/WindowLoop.h"
 #include "engine/Log.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     kel::loadSettings("settings.json", opt.settingsFile);
     kel::ads::standInSwitches().cardSeconds =
         kel::settings().adCardSeconds.value_or(opt.mode == Options::Mode::Script ? 0.0 : 5.0);
+    if (!opt.recordFile.empty()) Recorder::begin(opt.recordFile);
     if (opt.mode == Options::Mode::Script) return runDriveScript(opt);
     return runWindow(opt);
 }

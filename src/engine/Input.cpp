@@ -117,15 +117,17 @@ void Input::release(Vec2 p) {
     if (b && b->interactable && target->activeInHierarchy()) invokeHandlers(b->onClick, target);
 }
 
-void Input::beginFrame(Engine&) {
+void Input::beginFrame(Engine& engine) {
     auto events = std::move(queued_);
     queued_.clear();
     for (const AppEvent& e : events) {
         switch (e.kind) {
             case AppEvent::PointerDown:
+                if (observer) observer(true, engine.screenToWorld({e.x, e.y}).xy());
                 press({e.x, e.y});
                 break;
             case AppEvent::PointerUp:
+                if (observer) observer(false, engine.screenToWorld({e.x, e.y}).xy());
                 release({e.x, e.y});
                 break;
             case AppEvent::PointerMove:

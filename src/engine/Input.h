@@ -3,6 +3,7 @@
 // press to what lies under it: UI before the world, a blocker swallowing
 // everything below it, hidden objects' tap areas still taking taps.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/Math.h"
@@ -25,6 +26,11 @@ public:
     /// What a press at this screen point would reach: the object whose tap
     /// trigger or button takes it, or null (nothing, or swallowed).
     GameObject* hitTest(Vec2 screen, bool* swallowed = nullptr) const;
+
+    /// Hears every press and release as it is handled, in design (world)
+    /// coordinates through the transform of that frame: what a recording of
+    /// the session needs to play it again on any screen. Empty: none.
+    std::function<void(bool down, Vec2 world)> observer;
 
     // Run by the engine.
     void beginFrame(Engine& engine);

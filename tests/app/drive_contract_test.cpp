@@ -228,6 +228,8 @@ TEST_F(DriveRunTest, ExitStatusAndMessageOfEachFailure) {
         {"negative wait", "\nwait -3\n", 2, "2: wait takes a number of seconds"},
         {"slot past the bar", "tap slot 9\n", 2, "1: slot takes a whole number 0-5"},
         {"no match zero", "wait 0\nexpect visible Lamp#0\n", 2, "2: #N counts matches from 1"},
+        {"resize off screen", "wait 0\nresize 450 720\n", 2, "2: resize needs a window"},
+        {"resize to nothing", "resize 0 720\n", 2, "1: resize takes a width and a height"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
