@@ -707,6 +707,7 @@ private:
         Json d = probe::dump();
         d["scene"] = eng().world().activeSceneName();
         d["frame"] = eng().frameCount();
+        d["fading"] = eng().fader().busy();
         Json objs = Json::array();
         eng().world().forEachObject([&](GameObject* o) {
             if (!o->activeInHierarchy()) return;
