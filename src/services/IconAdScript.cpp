@@ -65,7 +65,7 @@ void IconAdScript::pushIcon() {
 
 void IconAdTitleScript::describe(Fields& f) { f.add("title", title); }
 
-void IconAdTitleScript::Start() {
+void IconAdTitleScript::Awake() {
     MyEscapeAdManager* ads = MyEscapeAdManager::Instance();
     if (!ads) return;
     const std::string& caption = MyUtility::isJpn() ? ads->title : ads->title_en;

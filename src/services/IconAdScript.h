@@ -34,7 +34,8 @@ class IconAdTitleScript : public Component {
 public:
     const char* typeName() const override { return "IconAdTitleScript"; }
     void describe(Fields& f) override;
-    void Start() override;
+    /// Takes the feed's caption if it is there when the caption is created.
+    void Awake() override;
 
     ObjRef title;  // the caption's text widget
 };
