@@ -61,6 +61,12 @@ struct HeadlessHost {
 
 PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile) {
     checkSize(w, h, kWindowW, kWindowH, "window");
+    if (w < kMinWindowW || h < kMinWindowH) {
+        log::warn("window size " + std::to_string(w) + "x" + std::to_string(h) + " is below the smallest, " +
+                  std::to_string(kMinWindowW) + "x" + std::to_string(kMinWindowH) + "; using that");
+        w = std::max(w, kMinWindowW);
+        h = std::max(h, kMinWindowH);
+    }
     // A touch must not also arrive as a mouse click, nor a click as a touch.
     // The Android-only name is what older SDL builds read; newer ones read the other two.
     SDL_SetHint("SDL_ANDROID_SEPARATE_MOUSE_AND_TOUCH", "1");
