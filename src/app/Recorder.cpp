@@ -55,12 +55,14 @@ void Recorder::pointer(bool down, Vec2 at, uint64_t frame) {
         if (frame == pressFrame_) {
             lines_.back() = "click " + point(at);
             pressOpen_ = false;
+            write();
             return;
         }
         if (frame == pressFrame_ + 1 && frame == done_) {
             lines_.back() = "tap " + point(at);
             ++done_;
             pressOpen_ = false;
+            write();
             return;
         }
     }
@@ -70,6 +72,9 @@ void Recorder::pointer(bool down, Vec2 at, uint64_t frame) {
     pressFrame_ = done_;
     pressAt_ = at;
     ++done_;  // press and release each run the frame they arrive on
+    // Written as it goes too, so a session that crashes or is killed still
+    // leaves its taps behind.
+    if (!down) write();
 }
 
 bool Recorder::sessionEnded(uint64_t frames, bool killed) {

@@ -2,7 +2,8 @@
 // and release in design coordinates, on the frame it was handled, with the
 // frames between them as waits, so the script plays the same game again
 // headless on any screen size. Restarts and kills of a scripted run are
-// written as such. The file is rewritten whole at the end of every session.
+// written as such. The file is rewritten whole after every release and at the
+// end of every session.
 #pragma once
 #include <cstdint>
 #include <string>
