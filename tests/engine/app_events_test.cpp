@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/backend/Audio.h"
 #include "engine/backend/Events.h"
@@ -51,6 +52,44 @@ TEST(AppEvents, TheBackgroundStopsTheClockAndTheSoundUntilTheGameComesBack) {
     EXPECT_EQ((std::vector<bool>{true, false}), speaker.pauses);
     for (int i = 0; i < 19; ++i) eng.step();  // 10 + 20 frames: 0.5 s of game clock in all
     EXPECT_EQ(1, fired);
+}
+
+// A platform's overlay (a full-screen ad) holds the game: the frame clock
+// runs on and the kept objects tick, while delayed calls and the scene fade
+// wait until the last hold is released.
+TEST(AppEvents, AHeldGameWaitsWhileTheClockAndTheKeptObjectsRunOn) {
+    struct Ticker : Component {
+        const char* typeName() const override { return "Ticker"; }
+        void Update() override { ++ticks; }
+        int ticks = 0;
+    };
+    Engine eng(nullptr, nullptr, nullptr);
+    GameObject* kept = eng.world().createObject("Overlay");
+    eng.world().dontDestroyOnLoad(kept);
+    auto* ticker = kept->addComponent<Ticker>();
+    eng.world().awakeTree(kept);
+    int fired = 0;
+    eng.timers().delay(nullptr, 0.5f, [&] { ++fired; });
+    eng.fader().fadeToScene("Elsewhere", Color{0, 0, 0, 1}, 2);
+    eng.step();
+    eng.holdGame();
+    eng.holdGame();
+    const float alpha = eng.fader().alpha();
+    const int ticks = ticker->ticks;
+    for (int i = 0; i < 60; ++i) eng.step();
+    EXPECT_NEAR(eng.time(), 61.0 / 60, 1e-6) << "the frame clock runs on";
+    EXPECT_EQ(ticker->ticks, ticks + 60);
+    EXPECT_EQ(0, fired);
+    EXPECT_EQ(alpha, eng.fader().alpha());
+    eng.releaseGame();
+    eng.step();
+    EXPECT_TRUE(eng.gameHeld()) << "a count: one hold is still there";
+    EXPECT_EQ(0, fired);
+    eng.releaseGame();
+    for (int i = 0; i < 30; ++i) eng.step();
+    EXPECT_FALSE(eng.gameHeld());
+    EXPECT_EQ(1, fired);
+    EXPECT_GT(eng.fader().alpha(), alpha);
 }
 
 TEST(AppEvents, TheBackKeyQuitsOnlyWhenAskedToAndTheWindowAlways) {
