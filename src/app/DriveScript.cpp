@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -56,11 +57,14 @@ constexpr double kMaxCoordinate = 100000.0;
 constexpr int kSlots = 6;
 
 // A finite decimal number, the whole word; no "inf", "nan", hex or blanks.
+// (strtod on a word of plain decimal characters: the browser build's
+// standard library has no floating-point from_chars.)
 std::optional<double> realWord(const std::string& s) {
-    double v = 0;
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, v, std::chars_format::general);
-    if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+    if (s.empty() || s[0] == '+' || s.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

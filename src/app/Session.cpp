@@ -3,16 +3,11 @@
 #include "app/Recorder.h"
 #include "engine/Random.h"
 #include "platform/ads/StandInAdNetwork.h"
-#include "platform/store/SqliteStore.h"
 #include "services/MyUtility.h"
 #include "state/GameManager.h"
 #include "state/ManagerSceneAutoLoader.h"
 
 namespace kel::app {
-
-std::shared_ptr<KeyValueStore> openStore(const std::string& dataDir) {
-    return std::shared_ptr<KeyValueStore>(openSqliteStore(dataDir).release());
-}
 
 Session::Session(const Options& options, IRenderer* renderer, IAudio* audio, IEventSource* events)
     : Session(options, renderer, audio, events, nullptr) {}

@@ -1,0 +1,71 @@
+# The browser build: the engine, the game and the web platform compiled by
+# Emscripten into a page folder (build-web/page) with the assets packed
+# beside it. The desktop-only libraries (SDL, SQLite, curl) are not built.
+
+# Debian's emcc runs its JavaScript optimiser with node; a node that is not
+# Debian's own finds the modules only through NODE_PATH.
+foreach(dir /usr/share/nodejs /usr/lib/nodejs)
+  if(EXISTS ${dir}/acorn)
+    set(KEL_NODE_PATH ${dir})
+    break()
+  endif()
+endforeach()
+if(KEL_NODE_PATH)
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${KEL_NODE_PATH})
+endif()
+
+# nlohmann-json is header-only: the compiler sees its headers and nothing
+# else of the host's /usr/include.
+find_path(KEL_NLOHMANN_ROOT nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT KEL_NLOHMANN_ROOT)
+  message(FATAL_ERROR "nlohmann-json headers not found (apt install nlohmann-json3-dev)")
+endif()
+file(COPY ${KEL_NLOHMANN_ROOT}/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/json-include)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/json-include)
+
+# The engine's partly listed draw-call initialisers leave the rest value-
+# initialised, as meant; the page's build does not repeat that warning.
+add_compile_options(-fwasm-exceptions -Wno-missing-field-initializers)
+add_link_options(-fwasm-exceptions)
+
+add_subdirectory(src/engine)
+add_subdirectory(src/platform/ads)
+add_subdirectory(src/platform/web)
+add_subdirectory(src/state)
+add_subdirectory(src/services)
+add_subdirectory(src/inventory)
+add_subdirectory(src/scene)
+add_subdirectory(src/objects)
+add_subdirectory(src/screens)
+
+# The packed assets: the asset folder plus the sounds, synthesised by the
+# same generator as the desktop's, compiled for the build machine.
+find_program(KEL_HOST_CXX NAMES c++ g++ clang++ PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(KEL_PACK ${CMAKE_BINARY_DIR}/pack)
+set(KEL_PAGE ${CMAKE_BINARY_DIR}/page)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/host/soundgen
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+  COMMAND ${KEL_HOST_CXX} -std=c++20 -O2 ${PROJECT_SOURCE_DIR}/tools/soundgen/soundgen.cpp
+          -o ${CMAKE_BINARY_DIR}/host/soundgen
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/soundgen/soundgen.cpp
+  COMMENT "Building the sound generator for the build machine")
+file(GLOB_RECURSE KEL_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+# The page's Japanese font: the system's IPA Gothic, whose licence allows
+# shipping it with its licence text beside it.
+set(KEL_WEB_FONT /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
+set(KEL_WEB_FONT_LICENCE /usr/share/doc/fonts-ipafont-gothic/copyright)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pack.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KEL_PACK}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets ${KEL_PACK}
+  COMMAND ${CMAKE_BINARY_DIR}/host/soundgen ${KEL_PACK}/Sounds
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KEL_PAGE}
+  COMMAND ${CMAKE_COMMAND} -E copy ${KEL_WEB_FONT} ${KEL_PAGE}/ipag.ttf
+  COMMAND ${CMAKE_COMMAND} -E copy ${KEL_WEB_FONT_LICENCE} ${KEL_PAGE}/ipag-licence.txt
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/pack.stamp
+  DEPENDS ${CMAKE_BINARY_DIR}/host/soundgen ${KEL_ASSET_FILES}
+  COMMENT "Packing the assets and the font for the page")
+add_custom_target(pack DEPENDS ${CMAKE_BINARY_DIR}/pack.stamp)
+
+add_subdirectory(src/app/web)

@@ -1,0 +1,116 @@
+// Kelvarro in a browser: the same game and drive scripts as the desktop,
+// on the page's canvas. The page calls main once its font and pictures are
+// ready; the game then runs on the browser's animation frames in fixed
+// 1/60 s steps, or plays a drive script through and tells the page its exit
+// status.
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+
+#include "app/DriveScript.h"
+#include "app/Options.h"
+#include "app/Platforms.h"
+#include "app/SaveTool.h"
+#include "app/Session.h"
+#include "platform/web/WebPlatform.h"
+#include "state/Settings.h"
+
+namespace {
+
+using namespace kel;
+using namespace kel::app;
+
+struct Play {
+    Options options;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Session> session;
+    double last = 0, owed = 0;
+};
+Play* play = nullptr;
+
+void endPlay() {
+    emscripten_cancel_main_loop();
+    play->session->quit();
+    play->session.reset();
+    web::reportExit(0);
+}
+
+// One animation frame: as many fixed steps as real time asks (a few at
+// most, so a stalled tab does not snowball), then a draw if anything changed.
+void animationFrame() {
+    if (!play || !play->session) return;
+    Engine& eng = play->session->engine();
+    double now = play->platform->clock()->now();
+    play->owed += now - play->last;
+    play->last = now;
+    if (eng.inBackground()) play->owed = 0;  // the clock stands still
+    int ran = 0;
+    while (play->owed >= Engine::kFrameTime && ran < 4) {
+        eng.step();
+        play->owed -= Engine::kFrameTime;
+        ++ran;
+    }
+    if (ran == 4) play->owed = 0;
+    if (ran == 0 && eng.inBackground()) eng.step();  // still drain events to notice the return
+    if (eng.quitRequested()) return endPlay();
+    eng.render(web::picturesArrived());
+}
+
+}  // namespace
+
+// The page calls this when it is hidden or shown: a hidden page gets no
+// animation frames, so the change is handed to the game at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void kel_web_pump() {
+    if (!play || !play->session) return;
+    play->session->engine().step();
+    play->last = play->platform->clock()->now();
+    play->owed = 0;
+}
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string error;
+    if (!parseCommandLine(argc, argv, opt, error)) {
+        std::cerr << "kelvarro: " << error << "\n" << usageText();
+        web::reportExit(2);
+        return 2;
+    }
+    if (opt.mode == Options::Mode::Help || opt.mode == Options::Mode::Version) {
+        std::cout << usageText();
+        web::reportExit(0);
+        return 0;
+    }
+    if (opt.dataDir.empty()) opt.dataDir = "default";
+    web::useBrowserFiles("/assets", opt.dataDir);
+    int rc = -1;
+    if (opt.mode == Options::Mode::DumpSave) rc = dumpSave(opt.dataDir);
+    if (opt.mode == Options::Mode::WriteSave) rc = writeSave(opt.dataDir, opt.saveFile);
+    if (rc < 0 && !web::pageParam("save").empty()) {
+        // The page fetched the progress to start from (a tester's save file).
+        if (int w = writeSave(opt.dataDir, "/run/save.json"); w != 0) rc = w;
+    }
+    if (rc >= 0) {
+        web::reportExit(rc);
+        return rc;
+    }
+    loadSettings("settings.json", opt.settingsFile);
+    if (opt.mode == Options::Mode::Script) {
+        rc = runDriveScript(opt);
+        web::reportExit(rc);
+        return rc;
+    }
+    play = new Play;
+    play->options = opt;
+    play->platform = makePlatform(opt, false);
+    play->session = std::make_unique<Session>(play->options, play->platform->renderer(),
+                                              play->platform->audio(), play->platform->events());
+    if (!play->session->start()) {
+        std::cerr << "kelvarro: the first scene could not be loaded\n";
+        web::reportExit(1);
+        return 1;
+    }
+    play->last = play->platform->clock()->now();
+    emscripten_set_main_loop(animationFrame, 0, 0);
+    return 0;
+}

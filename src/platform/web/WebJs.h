@@ -1,0 +1,49 @@
+// The browser functions of web.js as C++ sees them. Private to the web
+// platform: nothing above it calls the page directly.
+#pragma once
+
+extern "C" {
+void kel_canvas_open(int w, int h, int fitPage);
+int kel_canvas_width();
+int kel_canvas_height();
+void kel_begin(float r, float g, float b, float a);
+int kel_picture_open(const char* path, const void* bytes, int len);
+int kel_picture_state(int id);
+int kel_picture_size(int id, float* w, float* h);
+void kel_picture_forget(const char* path);
+int kel_pictures_arrived();
+void kel_draw_picture(int id, float x, float y, float w, float h, float r, float g, float b, float a,
+                      int flipX, int flipY);
+void kel_fill_rect(float x, float y, float w, float h, float r, float g, float b, float a);
+void kel_draw_ring(float cx, float cy, float radius, float thickness, float r, float g, float b, float a);
+float kel_text_width(const char* text, int px);
+void kel_font_metrics(int px, float* ascent, float* height);
+void kel_draw_text_line(const char* text, int px, float x, float baseline, float r, float g, float b,
+                        float a);
+int kel_screenshot(const char* file);
+int kel_events_take(float* out, int max);
+void kel_events_clear();
+int kel_page_hidden();
+double kel_now();
+int kel_clip_open(const void* bytes, int len);
+int kel_clip_broken(int id);
+void kel_clip_play(int id);
+void kel_audio_pause(int paused);
+int kel_audio_paused();
+char* kel_storage_get(const char* key);  // malloc'd, or null when absent
+int kel_storage_set(const char* key, const char* value);
+int kel_storage_remove(const char* key);
+int kel_http_start(const char* url, int timeoutMs, int maxBody);
+int kel_http_state(int id);
+char* kel_http_error(int id);  // malloc'd
+int kel_http_body_size(int id);
+void kel_http_body_copy(int id, void* out);
+void kel_http_cancel(int id);
+void kel_http_forget(int id);
+void kel_open_url(const char* url);
+void kel_share(const char* text, const char* url, const char* imagePath);
+char* kel_language();  // malloc'd
+int kel_online();
+char* kel_page_param(const char* name);  // malloc'd
+void kel_report_exit(int code);
+}

@@ -1,0 +1,155 @@
+// The network and the page's own services: GETs through fetch, links in a
+// new tab, the browser's share sheet, its language and reachability.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/Log.h"
+#include "platform/web/WebJs.h"
+#include "platform/web/WebPlatform.h"
+
+namespace kel::web {
+namespace {
+
+bool isHttps(const std::string& url) {
+    if (url.size() < 8) return false;
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return head == "https://";
+}
+
+std::string taken(char* s) {
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
+}
+
+class FetchRequest final : public HttpRequest {
+public:
+    explicit FetchRequest(int id) : id_(id) {}
+    FetchRequest(State s, std::string error) : id_(0), state_(s), error_(std::move(error)) {}
+    ~FetchRequest() override {
+        if (id_) {
+            kel_http_cancel(id_);
+            kel_http_forget(id_);
+        }
+    }
+    State state() const override { return state_; }
+    const std::string& error() const override { return error_; }
+    const std::string& body() const override { return body_; }
+    void cancel() override {
+        if (state_ != State::InFlight) return;
+        kel_http_cancel(id_);
+        state_ = State::Cancelled;
+    }
+    // Takes over what the browser has finished.
+    void advance() {
+        if (state_ != State::InFlight || !id_) return;
+        switch (kel_http_state(id_)) {
+            case 0:
+                return;
+            case 1:
+                body_.resize(static_cast<size_t>(kel_http_body_size(id_)));
+                if (!body_.empty()) kel_http_body_copy(id_, body_.data());
+                state_ = State::Done;
+                break;
+            case 3:
+                error_ = taken(kel_http_error(id_));
+                state_ = State::HttpError;
+                break;
+            case 4:
+                state_ = State::Cancelled;
+                break;
+            default:
+                error_ = taken(kel_http_error(id_));
+                state_ = State::NetworkError;
+                break;
+        }
+        kel_http_forget(id_);
+        id_ = 0;
+    }
+
+private:
+    int id_;
+    State state_ = State::InFlight;
+    std::string error_, body_;
+};
+
+class FetchClient final : public IHttpClient {
+public:
+    std::shared_ptr<HttpRequest> get(const std::string& url, int timeoutSeconds,
+                                     std::size_t maxBody) override {
+        if (!isHttps(url)) {
+            log::error("http: refused " + url + ": only https addresses are fetched");
+            return std::make_shared<FetchRequest>(HttpRequest::State::NetworkError,
+                                                  "only https addresses are fetched");
+        }
+        int limit = static_cast<int>(std::min<std::size_t>(maxBody, 0x7fffffff));
+        auto r = std::make_shared<FetchRequest>(
+            kel_http_start(url.c_str(), std::max(0, timeoutSeconds) * 1000, limit));
+        live_.push_back(r);
+        return r;
+    }
+    void poll() override {
+        for (auto& w : live_)
+            if (auto r = w.lock()) r->advance();
+        live_.erase(std::remove_if(live_.begin(), live_.end(),
+                                   [](const std::weak_ptr<FetchRequest>& w) {
+                                       auto r = w.lock();
+                                       return !r || r->state() != HttpRequest::State::InFlight;
+                                   }),
+                    live_.end());
+    }
+    bool busy() const override {
+        return std::any_of(live_.begin(), live_.end(), [](const std::weak_ptr<FetchRequest>& w) {
+            auto r = w.lock();
+            return r && r->state() == HttpRequest::State::InFlight;
+        });
+    }
+
+private:
+    std::vector<std::weak_ptr<FetchRequest>> live_;
+};
+
+class BrowserDevice final : public IDevice {
+public:
+    void openUrl(const std::string& url) override {
+        if (!isHttps(url)) {
+            log::error("device: refused to open " + url + ": only https addresses are opened");
+            return;
+        }
+        kel_open_url(url.c_str());
+    }
+    bool showNativeDialog(const std::string&) override { return false; }  // the game draws its own
+    // A browser has no store to review in.
+    void requestReviewFlow() override {}
+    DeviceTask reviewRequest() override { return DeviceTask::Failed; }
+    void launchReviewFlow() override {}
+    DeviceTask reviewLaunch() override { return DeviceTask::Failed; }
+    void share(const std::string& text, const std::string& url, const std::string& imagePath) override {
+        kel_share(text.c_str(), url.c_str(), imagePath.c_str());
+    }
+    std::string systemLanguage() override {
+        std::string tag = taken(kel_language());
+        std::string primary = tag.substr(0, tag.find('-'));
+        std::transform(primary.begin(), primary.end(), primary.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        static const std::pair<const char*, const char*> kNames[] = {
+            {"ja", "Japanese"}, {"en", "English"}, {"zh", "Chinese"}, {"ko", "Korean"},     {"fr", "French"},
+            {"de", "German"},   {"es", "Spanish"}, {"it", "Italian"}, {"pt", "Portuguese"}, {"ru", "Russian"},
+        };
+        for (auto& [code, name] : kNames)
+            if (primary == code) return name;
+        return "Unknown";
+    }
+    bool isInstalled(const std::string&) override { return false; }  // a page cannot see the device's apps
+    bool networkReachable() override { return kel_online() != 0; }
+    bool isDevelopmentHost() override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<IHttpClient> makeFetchClient() { return std::make_unique<FetchClient>(); }
+std::unique_ptr<IDevice> makeBrowserDevice() { return std::make_unique<BrowserDevice>(); }
+
+}  // namespace kel::web

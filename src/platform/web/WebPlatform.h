@@ -1,0 +1,55 @@
+// The browser build's platform: the page's canvas, Web Audio, pointer and
+// page events, the browser's storage, fetch and the page's share and links.
+// Built only by the web build; the app wires it up as it does the desktop's.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/backend/Audio.h"
+#include "engine/backend/Clock.h"
+#include "engine/backend/Device.h"
+#include "engine/backend/Events.h"
+#include "engine/backend/Http.h"
+#include "engine/backend/KeyValueStore.h"
+#include "engine/backend/Renderer.h"
+
+namespace kel::web {
+
+struct PageParts {
+    std::unique_ptr<IRenderer> renderer;  // draws on the page's canvas
+    std::unique_ptr<IAudio> audio;
+    std::unique_ptr<IEventSource> events;
+    std::unique_ptr<IClock> clock;
+};
+
+/// The canvas "kelvarro" of the page (made if the page has none). `fitPage`:
+/// the canvas follows the page's size and reports every change; otherwise it
+/// is w x h pixels (0 or less: 720 x 1152) and the page input is ignored.
+PageParts makePageParts(int w, int h, bool fitPage);
+
+/// True once after a picture finished decoding, so the frame showing it is
+/// drawn again even though the game changed nothing.
+bool picturesArrived();
+
+/// Installs the file system of the page: assets packed under `assetRoot`,
+/// the data folder `dataDir` kept in the browser's storage.
+void useBrowserFiles(const std::string& assetRoot, const std::string& dataDir);
+
+/// The save store of `dataDir` in the browser's storage: one record, written
+/// whole at every commit as one JSON text.
+std::unique_ptr<KeyValueStore> openBrowserStore(const std::string& dataDir);
+
+/// GETs through the browser's fetch.
+std::unique_ptr<IHttpClient> makeFetchClient();
+
+/// Links in a new tab, the browser's share (or a downloaded picture), the
+/// page's language and reachability.
+std::unique_ptr<IDevice> makeBrowserDevice();
+
+/// A parameter of the page's address ("" when absent).
+std::string pageParam(const std::string& name);
+
+/// Tells the page a drive script or the game ended with `code`.
+void reportExit(int code);
+
+}  // namespace kel::web

@@ -1,0 +1,508 @@
+// The browser side of the web platform: canvas drawing, pictures decoded by
+// the browser, Web Audio, pointer and page events, persistent storage, fetch
+// and the page's own services. The C++ side (src/platform/web) calls these
+// functions on the frame thread; nothing here calls back into C++ except
+// the page's visibility change, which pumps one frame so the game hears it
+// even while the browser has stopped sending animation frames.
+
+var KelWebLibrary = {
+  $KelWeb: {
+    canvas: null,
+    ctx: null,
+    scratch: null,
+    pictures: [],       // id -> {img, w, h, state: 0 loading, 1 ready, -1 failed}
+    pictureIds: {},     // asset path -> id
+    arrived: false,     // a picture finished decoding since the last ask
+    fontFamily: 'KelGothic, IPAGothic, sans-serif',
+    events: [],
+    fitPage: false,
+    audio: null,
+    clips: [],          // id -> AudioBuffer | null (decoding) | false (broken)
+    paused: false,
+    requests: {},
+    nextRequest: 1,
+    lastShare: '',
+
+    str: function(ptr) { return ptr ? UTF8ToString(ptr) : ''; },
+    // A fresh C string the caller frees.
+    cstr: function(s) {
+      var n = lengthBytesUTF8(s) + 1;
+      var p = _malloc(n);
+      stringToUTF8(s, p, n);
+      return p;
+    },
+    rgba: function(r, g, b, a) {
+      return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255) + ',' + a + ')';
+    },
+    // The natural size of a picture as the desktop's decoder reads it: the
+    // SVG root's width and height, else its view box.
+    svgSize: function(text) {
+      var m = /<svg\b[^>]*>/.exec(text);
+      if (!m) return null;
+      var tag = m[0];
+      var num = function(name) {
+        var r = new RegExp('\\s' + name + '\\s*=\\s*["\']\\s*([0-9.]+)\\s*(px)?\\s*["\']').exec(tag);
+        return r ? parseFloat(r[1]) : 0;
+      };
+      var w = num('width'), h = num('height');
+      if (!(w > 0 && h > 0)) {
+        var vb = /viewBox\s*=\s*["']([^"']+)["']/.exec(tag);
+        if (vb) {
+          var p = vb[1].trim().split(/[\s,]+/).map(parseFloat);
+          if (p.length == 4) { w = p[2]; h = p[3]; }
+        }
+      }
+      return w > 0 && h > 0 ? {w: w, h: h} : null;
+    },
+    openPicture: function(path, bytes) {
+      var id = KelWeb.pictureIds[path];
+      if (id !== undefined) return id;
+      id = KelWeb.pictures.length;
+      KelWeb.pictureIds[path] = id;
+      var svg = /\.svg$/i.test(path);
+      var pic = {img: null, w: 0, h: 0, state: 0};
+      KelWeb.pictures.push(pic);
+      if (svg) {
+        var size = KelWeb.svgSize(new TextDecoder().decode(bytes));
+        if (!size) { pic.state = -1; return id; }
+        pic.w = size.w; pic.h = size.h;
+      }
+      var blob = new Blob([bytes], {type: svg ? 'image/svg+xml' : 'image/png'});
+      var url = URL.createObjectURL(blob);
+      var img = new Image();
+      pic.img = img;
+      pic.done = new Promise(function(resolve) {
+        img.onload = function() {
+          if (!svg) { pic.w = img.naturalWidth; pic.h = img.naturalHeight; }
+          pic.state = 1;
+          KelWeb.arrived = true;
+          URL.revokeObjectURL(url);
+          resolve();
+        };
+        img.onerror = function() { pic.state = -1; URL.revokeObjectURL(url); resolve(); };
+      });
+      img.src = url;
+      return id;
+    },
+    // Tints by multiplying the colour in, as the desktop's colour mod does,
+    // on a scratch canvas so the picture's own transparency is kept.
+    tinted: function(img, w, h, r, g, b) {
+      var s = KelWeb.scratch;
+      if (!s) s = KelWeb.scratch = document.createElement('canvas');
+      if (s.width < w) s.width = w;
+      if (s.height < h) s.height = h;
+      var c = s.getContext('2d');
+      c.globalCompositeOperation = 'source-over';
+      c.clearRect(0, 0, w, h);
+      c.drawImage(img, 0, 0, w, h);
+      c.globalCompositeOperation = 'multiply';
+      c.fillStyle = KelWeb.rgba(r, g, b, 1);
+      c.fillRect(0, 0, w, h);
+      c.globalCompositeOperation = 'destination-in';
+      c.drawImage(img, 0, 0, w, h);
+      c.globalCompositeOperation = 'source-over';
+      return s;
+    },
+    push: function(kind, x, y) { KelWeb.events.push([kind, x, y]); },
+    // Screen pixels of the canvas for a pointer event.
+    toCanvas: function(e) {
+      var c = KelWeb.canvas, r = c.getBoundingClientRect();
+      return [(e.clientX - r.left) * c.width / (r.width || 1), (e.clientY - r.top) * c.height / (r.height || 1)];
+    },
+    fit: function() {
+      var c = KelWeb.canvas;
+      var w = Math.max(1, Math.floor(window.innerWidth)), h = Math.max(1, Math.floor(window.innerHeight));
+      if (c.width != w || c.height != h) {
+        c.width = w;
+        c.height = h;
+        KelWeb.push(7, w, h);
+      }
+    },
+    audioContext: function() {
+      if (!KelWeb.audio) {
+        var AC = window.AudioContext || window.webkitAudioContext;
+        if (!AC) return null;
+        try { KelWeb.audio = new AC(); } catch (e) { return null; }
+      }
+      return KelWeb.audio;
+    },
+    // Opens every picture under root/dir and resolves once all are decoded.
+    preloadPictures: function(root, dir) {
+      var waits = [];
+      FS.readdir(root + '/' + dir).forEach(function(name) {
+        if (name == '.' || name == '..') return;
+        var id = KelWeb.openPicture(dir + '/' + name, FS.readFile(root + '/' + dir + '/' + name));
+        var p = KelWeb.pictures[id];
+        if (p && p.done) waits.push(p.done);
+      });
+      return Promise.all(waits);
+    },
+    // Event kinds as the engine numbers them.
+    kinds: {down: 0, up: 1, move: 2, quit: 3, back: 4, background: 5, foreground: 6, resized: 7},
+  },
+
+  $KelWeb__deps: ['$FS'],
+  $KelWeb__postset: "Module['KelWeb'] = KelWeb;",
+  kel_canvas_open__deps: ['$KelWeb'],
+  kel_canvas_open: function(w, h, fitPage) {
+    var c = document.getElementById('kelvarro');
+    if (!c) {
+      c = document.createElement('canvas');
+      c.id = 'kelvarro';
+      document.body.appendChild(c);
+    }
+    KelWeb.canvas = c;
+    KelWeb.ctx = c.getContext('2d');
+    KelWeb.fitPage = !!fitPage;
+    KelWeb.events = [];
+    if (fitPage) {
+      KelWeb.fit();
+      KelWeb.events = [];
+    } else {
+      c.width = w;
+      c.height = h;
+    }
+    if (!KelWeb.listening) {
+      KelWeb.listening = true;
+      var K = KelWeb.kinds;
+      c.style.touchAction = 'none';
+      c.addEventListener('pointerdown', function(e) {
+        if (e.button !== undefined && e.button > 0) return;
+        var p = KelWeb.toCanvas(e);
+        try { c.setPointerCapture(e.pointerId); } catch (x) {}
+        KelWeb.push(K.down, p[0], p[1]);
+        // Browsers start sound only after a gesture.
+        var a = KelWeb.audioContext();
+        if (a && a.state == 'suspended' && !KelWeb.paused) a.resume();
+        e.preventDefault();
+      });
+      c.addEventListener('pointerup', function(e) {
+        var p = KelWeb.toCanvas(e);
+        KelWeb.push(K.up, p[0], p[1]);
+        e.preventDefault();
+      });
+      c.addEventListener('pointermove', function(e) {
+        if (!e.buttons) return;
+        var p = KelWeb.toCanvas(e);
+        KelWeb.push(K.move, p[0], p[1]);
+      });
+      c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      window.addEventListener('resize', function() { if (KelWeb.fitPage) KelWeb.fit(); });
+      document.addEventListener('visibilitychange', function() {
+        KelWeb.push(document.visibilityState == 'hidden' ? K.background : K.foreground, 0, 0);
+        // A hidden page gets no animation frames: hand the change over now.
+        if (Module['_kel_web_pump']) Module['_kel_web_pump']();
+      });
+    }
+  },
+  kel_canvas_width__deps: ['$KelWeb'],
+  kel_canvas_width: function() { return KelWeb.canvas ? KelWeb.canvas.width : 0; },
+  kel_canvas_height__deps: ['$KelWeb'],
+  kel_canvas_height: function() { return KelWeb.canvas ? KelWeb.canvas.height : 0; },
+
+  kel_begin__deps: ['$KelWeb'],
+  kel_begin: function(r, g, b, a) {
+    var x = KelWeb.ctx;
+    x.setTransform(1, 0, 0, 1, 0, 0);
+    x.globalAlpha = 1;
+    x.globalCompositeOperation = 'source-over';
+    x.imageSmoothingEnabled = true;
+    x.imageSmoothingQuality = 'high';
+    x.fillStyle = KelWeb.rgba(r, g, b, 1);
+    x.fillRect(0, 0, KelWeb.canvas.width, KelWeb.canvas.height);
+  },
+
+  kel_picture_open__deps: ['$KelWeb'],
+  kel_picture_open: function(path, bytes, len) {
+    return KelWeb.openPicture(KelWeb.str(path), HEAPU8.slice(bytes, bytes + len));
+  },
+  kel_picture_state__deps: ['$KelWeb'],
+  kel_picture_state: function(id) { var p = KelWeb.pictures[id]; return p ? p.state : -1; },
+  kel_picture_size__deps: ['$KelWeb'],
+  kel_picture_size: function(id, w, h) {
+    var p = KelWeb.pictures[id];
+    if (!p || p.state < 0 || !(p.w > 0)) return 0;
+    HEAPF32[w >> 2] = p.w;
+    HEAPF32[h >> 2] = p.h;
+    return 1;
+  },
+  kel_picture_forget__deps: ['$KelWeb'],
+  kel_picture_forget: function(path) {
+    var s = KelWeb.str(path), id = KelWeb.pictureIds[s];
+    if (id === undefined) return;
+    var p = KelWeb.pictures[id];
+    if (p) { p.img = null; p.state = -1; }
+    KelWeb.pictures[id] = null;
+    delete KelWeb.pictureIds[s];
+  },
+  kel_pictures_arrived__deps: ['$KelWeb'],
+  kel_pictures_arrived: function() { var a = KelWeb.arrived; KelWeb.arrived = false; return a ? 1 : 0; },
+
+  kel_draw_picture__deps: ['$KelWeb'],
+  kel_draw_picture: function(id, x, y, w, h, r, g, b, a, flipX, flipY) {
+    var p = KelWeb.pictures[id];
+    if (!p || p.state != 1) return;
+    var c = KelWeb.ctx;
+    c.save();
+    c.globalAlpha = a;
+    c.translate(x + (flipX ? w : 0), y + (flipY ? h : 0));
+    c.scale(flipX ? -1 : 1, flipY ? -1 : 1);
+    if (r >= 0.999 && g >= 0.999 && b >= 0.999) {
+      c.drawImage(p.img, 0, 0, w, h);
+    } else {
+      var iw = Math.max(1, Math.ceil(w)), ih = Math.max(1, Math.ceil(h));
+      c.drawImage(KelWeb.tinted(p.img, iw, ih, r, g, b), 0, 0, iw, ih, 0, 0, w, h);
+    }
+    c.restore();
+  },
+  kel_fill_rect__deps: ['$KelWeb'],
+  kel_fill_rect: function(x, y, w, h, r, g, b, a) {
+    var c = KelWeb.ctx;
+    c.fillStyle = KelWeb.rgba(r, g, b, a);
+    c.fillRect(x, y, w, h);
+  },
+  kel_draw_ring__deps: ['$KelWeb'],
+  kel_draw_ring: function(cx, cy, radius, thickness, r, g, b, a) {
+    var c = KelWeb.ctx;
+    c.beginPath();
+    c.fillStyle = KelWeb.rgba(r, g, b, a);
+    c.arc(cx, cy, radius, 0, 2 * Math.PI, false);
+    var inner = Math.max(0, radius - thickness);
+    if (inner > 0) {
+      c.moveTo(cx + inner, cy);
+      c.arc(cx, cy, inner, 0, 2 * Math.PI, true);
+    }
+    c.fill('evenodd');
+  },
+
+  kel_text_width__deps: ['$KelWeb'],
+  kel_text_width: function(text, px) {
+    var c = KelWeb.ctx;
+    c.font = px + 'px ' + KelWeb.fontFamily;
+    return c.measureText(KelWeb.str(text)).width;
+  },
+  kel_font_metrics__deps: ['$KelWeb'],
+  kel_font_metrics: function(px, ascent, height) {
+    var c = KelWeb.ctx;
+    c.font = px + 'px ' + KelWeb.fontFamily;
+    var m = c.measureText('\u3042Hg');
+    var asc = m.fontBoundingBoxAscent, desc = m.fontBoundingBoxDescent;
+    if (!(asc > 0)) { asc = px * 0.88; desc = px * 0.12; }
+    HEAPF32[ascent >> 2] = asc;
+    HEAPF32[height >> 2] = asc + desc;
+  },
+  kel_draw_text_line__deps: ['$KelWeb'],
+  kel_draw_text_line: function(text, px, x, baseline, r, g, b, a) {
+    var c = KelWeb.ctx;
+    c.font = px + 'px ' + KelWeb.fontFamily;
+    c.textBaseline = 'alphabetic';
+    c.textAlign = 'left';
+    c.fillStyle = KelWeb.rgba(r, g, b, a);
+    c.fillText(KelWeb.str(text), x, baseline);
+  },
+
+  kel_screenshot__deps: ['$KelWeb', '$FS'],
+  kel_screenshot: function(file) {
+    try {
+      var url = KelWeb.canvas.toDataURL('image/png');
+      var bin = atob(url.substring(url.indexOf(',') + 1));
+      var bytes = new Uint8Array(bin.length);
+      for (var i = 0; i < bin.length; ++i) bytes[i] = bin.charCodeAt(i);
+      FS.writeFile(KelWeb.str(file), bytes);
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  kel_events_take__deps: ['$KelWeb'],
+  kel_events_take: function(out, max) {
+    var n = Math.min(max, KelWeb.events.length);
+    for (var i = 0; i < n; ++i) {
+      var e = KelWeb.events[i];
+      HEAPF32[(out >> 2) + i * 3] = e[0];
+      HEAPF32[(out >> 2) + i * 3 + 1] = e[1];
+      HEAPF32[(out >> 2) + i * 3 + 2] = e[2];
+    }
+    KelWeb.events.splice(0, n);
+    return n;
+  },
+  kel_events_clear__deps: ['$KelWeb'],
+  kel_events_clear: function() { KelWeb.events = []; },
+  kel_page_hidden: function() { return document.visibilityState == 'hidden' ? 1 : 0; },
+
+  kel_now: function() { return performance.now() / 1000; },
+
+  kel_clip_open__deps: ['$KelWeb'],
+  kel_clip_open: function(bytes, len) {
+    var id = KelWeb.clips.length;
+    KelWeb.clips.push(null);
+    var a = KelWeb.audioContext();
+    if (!a) { KelWeb.clips[id] = false; return id; }
+    var copy = HEAPU8.slice(bytes, bytes + len).buffer;
+    a.decodeAudioData(copy, function(buf) { KelWeb.clips[id] = buf; },
+                      function() { KelWeb.clips[id] = false; });
+    return id;
+  },
+  kel_clip_broken__deps: ['$KelWeb'],
+  kel_clip_broken: function(id) { return KelWeb.clips[id] === false ? 1 : 0; },
+  kel_clip_play__deps: ['$KelWeb'],
+  kel_clip_play: function(id) {
+    var a = KelWeb.audio, buf = KelWeb.clips[id];
+    // A sound whose moment has passed is not played late: a suspended
+    // context (no gesture yet, or paused) drops it.
+    if (!a || !buf || KelWeb.paused || a.state != 'running') return;
+    var src = a.createBufferSource();
+    src.buffer = buf;
+    src.connect(a.destination);
+    src.start();
+  },
+  kel_audio_pause__deps: ['$KelWeb'],
+  kel_audio_pause: function(paused) {
+    KelWeb.paused = !!paused;
+    var a = KelWeb.audio;
+    if (!a) return;
+    if (paused) a.suspend(); else a.resume();
+  },
+  kel_audio_paused__deps: ['$KelWeb'],
+  kel_audio_paused: function() {
+    var a = KelWeb.audio;
+    return KelWeb.paused || (a && a.state == 'suspended') ? 1 : 0;
+  },
+
+  kel_storage_get__deps: ['$KelWeb'],
+  kel_storage_get: function(key) {
+    try {
+      var v = window.localStorage.getItem(KelWeb.str(key));
+      return v === null ? 0 : KelWeb.cstr(v);
+    } catch (e) {
+      return 0;
+    }
+  },
+  kel_storage_set__deps: ['$KelWeb'],
+  kel_storage_set: function(key, value) {
+    try {
+      window.localStorage.setItem(KelWeb.str(key), KelWeb.str(value));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+  kel_storage_remove__deps: ['$KelWeb'],
+  kel_storage_remove: function(key) {
+    try {
+      window.localStorage.removeItem(KelWeb.str(key));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  kel_http_start__deps: ['$KelWeb'],
+  kel_http_start: function(url, timeoutMs, maxBody) {
+    var id = KelWeb.nextRequest++;
+    var req = {state: 0, error: '', body: null, ctl: null, timer: 0};
+    KelWeb.requests[id] = req;
+    var u = KelWeb.str(url);
+    var fail = function(state, text) {
+      if (req.state != 0) return;
+      req.state = state;
+      req.error = text;
+      clearTimeout(req.timer);
+    };
+    try {
+      req.ctl = new AbortController();
+      req.timer = setTimeout(function() {
+        fail(2, 'Operation timed out after ' + timeoutMs + ' milliseconds');
+        req.ctl.abort();
+      }, timeoutMs);
+      fetch(u, {signal: req.ctl.signal, redirect: 'follow', credentials: 'omit', cache: 'no-store'})
+        .then(function(res) {
+          if (req.state != 0) return;
+          if (res.url && !/^https:/i.test(res.url)) { fail(2, 'redirected to a non-https address'); return; }
+          if (!res.ok) { fail(3, 'HTTP ' + res.status); return; }
+          return res.arrayBuffer().then(function(buf) {
+            if (req.state != 0) return;
+            if (buf.byteLength > maxBody) { fail(2, 'body larger than ' + maxBody + ' bytes'); return; }
+            req.body = new Uint8Array(buf);
+            req.state = 1;
+            clearTimeout(req.timer);
+          });
+        })
+        .catch(function(e) { fail(2, String(e && e.message || e)); });
+    } catch (e) {
+      fail(2, String(e && e.message || e));
+    }
+    return id;
+  },
+  kel_http_state__deps: ['$KelWeb'],
+  kel_http_state: function(id) { var r = KelWeb.requests[id]; return r ? r.state : 4; },
+  kel_http_error__deps: ['$KelWeb'],
+  kel_http_error: function(id) { var r = KelWeb.requests[id]; return KelWeb.cstr(r ? r.error : ''); },
+  kel_http_body_size__deps: ['$KelWeb'],
+  kel_http_body_size: function(id) { var r = KelWeb.requests[id]; return r && r.body ? r.body.length : 0; },
+  kel_http_body_copy__deps: ['$KelWeb'],
+  kel_http_body_copy: function(id, out) {
+    var r = KelWeb.requests[id];
+    if (r && r.body) HEAPU8.set(r.body, out);
+  },
+  kel_http_cancel__deps: ['$KelWeb'],
+  kel_http_cancel: function(id) {
+    var r = KelWeb.requests[id];
+    if (!r) return;
+    if (r.state == 0) {
+      r.state = 4;
+      clearTimeout(r.timer);
+      try { r.ctl.abort(); } catch (e) {}
+    }
+  },
+  kel_http_forget__deps: ['$KelWeb'],
+  kel_http_forget: function(id) { delete KelWeb.requests[id]; },
+
+  kel_open_url: function(url) {
+    try { window.open(UTF8ToString(url), '_blank', 'noopener'); } catch (e) {}
+  },
+  kel_share__deps: ['$KelWeb', '$FS'],
+  kel_share: function(text, url, image) {
+    var t = KelWeb.str(text), u = KelWeb.str(url), path = KelWeb.str(image);
+    KelWeb.lastShare = t;
+    var file = null;
+    try {
+      var bytes = FS.readFile(path);
+      file = new File([bytes], 'kelvarro.png', {type: 'image/png'});
+    } catch (e) {}
+    var data = {text: t};
+    if (u) data.url = u;
+    if (file && navigator.canShare && navigator.canShare({files: [file]})) data.files = [file];
+    if (navigator.share) {
+      navigator.share(data).catch(function() {});
+      return;
+    }
+    // No share sheet: the picture is downloaded, the text goes to the clipboard.
+    if (file) {
+      var a = document.createElement('a');
+      a.href = URL.createObjectURL(file);
+      a.download = 'kelvarro.png';
+      document.body.appendChild(a);
+      a.click();
+      setTimeout(function() { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+    }
+    try { navigator.clipboard.writeText(u ? t + ' ' + u : t).catch(function() {}); } catch (e) {}
+  },
+  kel_language__deps: ['$KelWeb'],
+  kel_language: function() { return KelWeb.cstr(navigator.language || ''); },
+  kel_online: function() { return navigator.onLine === false ? 0 : 1; },
+  kel_page_param__deps: ['$KelWeb'],
+  kel_page_param: function(name) {
+    var v = '';
+    try { v = new URLSearchParams(window.location.search).get(KelWeb.str(name)) || ''; } catch (e) {}
+    return KelWeb.cstr(v);
+  },
+  kel_report_exit: function(code) {
+    window.kelvarroExit = code;
+    if (Module['onGameExit']) Module['onGameExit'](code);
+  },
+};
+
+autoAddDeps(KelWebLibrary, '$KelWeb');
+mergeInto(LibraryManager.library, KelWebLibrary);

@@ -1,0 +1,84 @@
+// Drives the browser build in headless Chromium: a static server for the
+// page on 127.0.0.1 (started and stopped here), pages opened with a drive
+// script or in play mode, and the page's memory file system read back.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+
+export const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+
+function loadPlaywright() {
+  const where = process.env.KEL_WEB_NODE_MODULES;
+  return where ? require(path.join(where, 'playwright-core')) : require('playwright-core');
+}
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.json': 'application/json',
+  '.drive': 'text/plain; charset=utf-8', '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
+};
+
+// Serves `mounts` ({'/': dir, '/drive/': dir}) on a free port of 127.0.0.1.
+export function serve(mounts) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const prefix = Object.keys(mounts).filter((m) => url.pathname.startsWith(m)).sort((a, b) => b.length - a.length)[0];
+    if (!prefix) { res.writeHead(404); res.end(); return; }
+    const rel = decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html';
+    const file = path.resolve(mounts[prefix], rel);
+    if (!file.startsWith(path.resolve(mounts[prefix]) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404); res.end(); return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ server, base: `http://127.0.0.1:${server.address().port}` }));
+  });
+}
+
+export async function launch() {
+  const { chromium } = loadPlaywright();
+  return chromium.launch({
+    executablePath: process.env.KEL_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required'],
+  });
+}
+
+// The page's address for a drive script (and its .args and .save.json).
+export function scriptUrl(base, dirUrl, dirPath, stem, dataDir) {
+  const q = new URLSearchParams();
+  q.set('script', `${dirUrl}${stem}.drive`);
+  let args = `--data-dir ${dataDir || stem}`;
+  const argsFile = path.join(dirPath, `${stem}.args`);
+  if (fs.existsSync(argsFile)) args += ' ' + fs.readFileSync(argsFile, 'utf8').trim();
+  q.set('args', args);
+  if (fs.existsSync(path.join(dirPath, `${stem}.save.json`))) q.set('save', `${dirUrl}${stem}.save.json`);
+  return `${base}/?${q}`;
+}
+
+// Opens `url` and waits for the game to end; answers its exit status and printed lines.
+export async function runPage(page, url, timeoutMs = 240000) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.kelvarroExit !== undefined, null, { timeout: timeoutMs, polling: 200 });
+  return page.evaluate(() => ({ exit: window.kelvarroExit, out: window.kelvarroOut.slice() }));
+}
+
+// A file of the page's memory file system, as bytes (null when missing).
+export async function readPageFile(page, file) {
+  const b64 = await page.evaluate((f) => {
+    try {
+      const bytes = Module.FS.readFile(f);
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    } catch (e) {
+      return null;
+    }
+  }, file);
+  return b64 === null ? null : Buffer.from(b64, 'base64');
+}
