@@ -11,7 +11,6 @@
 #include "objects/EscapeObjManager.h"
 #include "services/MyUtility.h"
 #include "services/AdManager.h"
-#include "platform/device/DesktopDevice.h"
 
 namespace kel::app::probe {
 namespace {
@@ -72,7 +71,7 @@ std::optional<std::string> dialogText() {
 
 std::optional<std::string> lastUrl() {
     // What the device let through: a refused address never counts as opened.
-    if (auto* d = desktopDevice()) return d->lastOpenedUrl();
+    if (auto url = deviceOpenedUrl()) return url;
     if (auto* u = world().findObjectOfType<MyUtility>()) return u->lastUrl();
     return std::nullopt;
 }

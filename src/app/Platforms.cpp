@@ -118,6 +118,11 @@ desktop::DesktopConfig deviceConfig(const Options& o, bool forScript, bool windo
 
 desktop::DesktopDevice* desktopDevice() { return dynamic_cast<desktop::DesktopDevice*>(&kel::device()); }
 
+std::optional<std::string> deviceOpenedUrl() {
+    if (auto* d = desktopDevice()) return d->lastOpenedUrl();
+    return std::nullopt;
+}
+
 std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
     std::string font;
     font = settings().fontFile;

@@ -2,6 +2,8 @@
 // time, or an off-screen frame running as fast as the CPU allows.
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/Options.h"
 #include "engine/Engine.h"
@@ -50,5 +52,8 @@ std::unique_ptr<Platform> makePlatform(const Options& options, bool forScript);
 desktop::DesktopConfig deviceConfig(const Options& options, bool forScript, bool window);
 /// The desktop device in force, or null when another device is installed.
 desktop::DesktopDevice* desktopDevice();
+/// The last address the platform's device let through ("" before any), or
+/// nullopt when the device in force keeps no record.
+std::optional<std::string> deviceOpenedUrl();
 
 }  // namespace kel::app

@@ -55,7 +55,13 @@ export function scriptUrl(base, dirUrl, dirPath, stem, dataDir) {
   q.set('script', `${dirUrl}${stem}.drive`);
   let args = `--data-dir ${dataDir || stem}`;
   const argsFile = path.join(dirPath, `${stem}.args`);
-  if (fs.existsSync(argsFile)) args += ' ' + fs.readFileSync(argsFile, 'utf8').trim();
+  if (fs.existsSync(argsFile)) {
+    const extra = fs.readFileSync(argsFile, 'utf8').trim();
+    // @DIR@ names files beside the script: the page fetches them into /run.
+    const files = [...extra.matchAll(/@DIR@\/(\S+)/g)].map((m) => dirUrl + m[1]);
+    if (files.length) q.set('files', files.join(','));
+    args += ' ' + extra.replaceAll('@DIR@', '/run');
+  }
   q.set('args', args);
   if (fs.existsSync(path.join(dirPath, `${stem}.save.json`))) q.set('save', `${dirUrl}${stem}.save.json`);
   return `${base}/?${q}`;

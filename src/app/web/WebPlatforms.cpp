@@ -2,9 +2,15 @@
 // page and paced by the browser's animation frames, or for a drive script a
 // canvas of the script's size running as fast as the page allows. The save
 // store is the browser's storage; ads are the same stand-in as the desktop's.
+#include <sstream>
+#include <vector>
+
 #include "app/AdSwitches.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
+#include "engine/Log.h"
+#include "engine/backend/Device.h"
+#include "engine/backend/FileSystem.h"
 #include "platform/web/WebPlatform.h"
 
 namespace kel::app {
@@ -17,9 +23,30 @@ std::shared_ptr<KeyValueStore> openStore(const std::string& dataDir) {
 
 namespace {
 
+// A tester's list of package names: one a line, surrounding blanks dropped.
+std::vector<std::string> installedPackages(const std::string& file) {
+    std::vector<std::string> names;
+    if (file.empty()) return names;
+    std::string text;
+    if (!fileSystem().readExternal(file, text)) {
+        log::error("--installed: cannot read " + file + "; no application counts as installed");
+        return names;
+    }
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        size_t a = line.find_first_not_of(" \t\r"), b = line.find_last_not_of(" \t\r");
+        if (a != std::string::npos) names.push_back(line.substr(a, b - a + 1));
+    }
+    return names;
+}
+
 class PagePlatform : public Platform {
 public:
-    explicit PagePlatform(web::PageParts p) : parts_(std::move(p)) {}
+    PagePlatform(web::PageParts p, web::DeviceConfig d)
+        : parts_(std::move(p)), device_(web::makeBrowserDevice(d)) {
+        setDevice(device_.get());
+    }
+    ~PagePlatform() override { setDevice(nullptr); }
     IRenderer* renderer() override { return parts_.renderer.get(); }
     IAudio* audio() override { return parts_.audio.get(); }
     IEventSource* events() override { return parts_.events.get(); }
@@ -31,14 +58,23 @@ public:
 
 private:
     web::PageParts parts_;
+    std::unique_ptr<IDevice> device_;
 };
 
 }  // namespace
 
+desktop::DesktopDevice* desktopDevice() { return nullptr; }
+std::optional<std::string> deviceOpenedUrl() { return web::lastOpenedUrl(); }
+
 std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
     bool live = !forScript;
-    auto p =
-        std::make_unique<PagePlatform>(web::makePageParts(live ? 0 : o.width, live ? 0 : o.height, live));
+    web::DeviceConfig d;
+    d.lang = o.lang;
+    d.installed = installedPackages(o.installedFile);
+    d.offline = o.offline;
+    d.openPages = live;  // a drive script records addresses and shares, opening nothing
+    auto p = std::make_unique<PagePlatform>(web::makePageParts(live ? 0 : o.width, live ? 0 : o.height, live),
+                                            std::move(d));
     p->windowed = live;
     return p;
 }

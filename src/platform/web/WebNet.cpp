@@ -2,6 +2,8 @@
 // new tab, the browser's share sheet, its language and reachability.
 #include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <optional>
 #include <vector>
 
 #include "engine/Log.h"
@@ -113,11 +115,18 @@ private:
 
 class BrowserDevice final : public IDevice {
 public:
+    explicit BrowserDevice(DeviceConfig c) : config_(std::move(c)) {}
     void openUrl(const std::string& url) override {
         if (!isHttps(url)) {
-            log::error("device: refused to open " + url + ": only https addresses are opened");
+            log::error("JumpURL: refused " + url + ": only https addresses are opened");
             return;
         }
+        lastUrl_ = url;
+        if (!config_.openPages) {
+            log::debug("JumpURL: " + url + " (recorded, not opened)");
+            return;
+        }
+        log::debug("JumpURL: " + url);
         kel_open_url(url.c_str());
     }
     bool showNativeDialog(const std::string&) override { return false; }  // the game draws its own
@@ -126,11 +135,30 @@ public:
     DeviceTask reviewRequest() override { return DeviceTask::Failed; }
     void launchReviewFlow() override {}
     DeviceTask reviewLaunch() override { return DeviceTask::Failed; }
+    // The browser's share sheet where it has one; otherwise the picture is
+    // downloaded and the text put on the clipboard, and the game says so.
     void share(const std::string& text, const std::string& url, const std::string& imagePath) override {
-        kel_share(text.c_str(), url.c_str(), imagePath.c_str());
+        receipt_ = ShareReceipt{};
+        lastShare_ = text;
+        if (!url.empty()) lastShare_ += (text.empty() ? "" : "\n") + url;
+        struct stat st {};
+        bool picture = !imagePath.empty() && stat(imagePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (!picture) log::error("share: the screenshot " + imagePath + " is missing; sharing the text only");
+        if (!config_.openPages) {
+            log::debug("share: recorded, not shown");
+            return;
+        }
+        if (kel_share(text.c_str(), url.c_str(), picture ? imagePath.c_str() : "") == 0) {
+            receipt_.needsNotice = true;
+            receipt_.savedPicture = picture ? "kelvarro.png" : "";
+            receipt_.textCopied = true;
+        }
+        log::debug(std::string("share: ") +
+                   (receipt_.needsNotice ? "picture downloaded, text copied" : "share sheet"));
     }
+    ShareReceipt lastShareReceipt() override { return receipt_; }
     std::string systemLanguage() override {
-        std::string tag = taken(kel_language());
+        std::string tag = config_.lang.empty() ? taken(kel_language()) : config_.lang;
         std::string primary = tag.substr(0, tag.find('-'));
         std::transform(primary.begin(), primary.end(), primary.begin(),
                        [](unsigned char c) { return std::tolower(c); });
@@ -142,14 +170,35 @@ public:
             if (primary == code) return name;
         return "Unknown";
     }
-    bool isInstalled(const std::string&) override { return false; }  // a page cannot see the device's apps
-    bool networkReachable() override { return kel_online() != 0; }
+    // A page cannot see the device's applications; a tester's list stands in.
+    bool isInstalled(const std::string& packageName) override {
+        return !packageName.empty() && std::find(config_.installed.begin(), config_.installed.end(),
+                                                 packageName) != config_.installed.end();
+    }
+    bool networkReachable() override { return !config_.offline && kel_online() != 0; }
     bool isDevelopmentHost() override { return false; }
+    const std::string& lastOpenedUrl() const { return lastUrl_; }
+
+private:
+    DeviceConfig config_;
+    std::string lastUrl_, lastShare_;
+    ShareReceipt receipt_;
 };
+
+BrowserDevice* current = nullptr;
 
 }  // namespace
 
 std::unique_ptr<IHttpClient> makeFetchClient() { return std::make_unique<FetchClient>(); }
-std::unique_ptr<IDevice> makeBrowserDevice() { return std::make_unique<BrowserDevice>(); }
+std::unique_ptr<IDevice> makeBrowserDevice(DeviceConfig config) {
+    auto d = std::make_unique<BrowserDevice>(std::move(config));
+    current = d.get();
+    return d;
+}
+
+std::optional<std::string> lastOpenedUrl() {
+    if (!current || &kel::device() != current) return std::nullopt;
+    return current->lastOpenedUrl();
+}
 
 }  // namespace kel::web

@@ -3,7 +3,9 @@
 // Built only by the web build; the app wires it up as it does the desktop's.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/Audio.h"
 #include "engine/backend/Clock.h"
@@ -42,9 +44,19 @@ std::unique_ptr<KeyValueStore> openBrowserStore(const std::string& dataDir);
 /// GETs through the browser's fetch.
 std::unique_ptr<IHttpClient> makeFetchClient();
 
+struct DeviceConfig {
+    std::string lang;                    // "ja" or "en" over the page's language; "" keeps it
+    std::vector<std::string> installed;  // package names that count as installed
+    bool offline = false;
+    bool openPages = true;  // false in drive scripts: addresses and shares are recorded, nothing opens
+};
+
 /// Links in a new tab, the browser's share (or a downloaded picture), the
-/// page's language and reachability.
-std::unique_ptr<IDevice> makeBrowserDevice();
+/// page's language and reachability. Install it with kel::setDevice.
+std::unique_ptr<IDevice> makeBrowserDevice(DeviceConfig config);
+/// The last address the installed browser device let through ("" before
+/// any); nullopt when another device is installed.
+std::optional<std::string> lastOpenedUrl();
 
 /// A parameter of the page's address ("" when absent).
 std::string pageParam(const std::string& name);

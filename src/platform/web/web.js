@@ -468,15 +468,15 @@ var KelWebLibrary = {
     KelWeb.lastShare = t;
     var file = null;
     try {
-      var bytes = FS.readFile(path);
-      file = new File([bytes], 'kelvarro.png', {type: 'image/png'});
+      var bytes = path ? FS.readFile(path) : null;
+      if (bytes) file = new File([bytes], 'kelvarro.png', {type: 'image/png'});
     } catch (e) {}
     var data = {text: t};
     if (u) data.url = u;
     if (file && navigator.canShare && navigator.canShare({files: [file]})) data.files = [file];
     if (navigator.share) {
       navigator.share(data).catch(function() {});
-      return;
+      return 1;
     }
     // No share sheet: the picture is downloaded, the text goes to the clipboard.
     if (file) {
@@ -488,6 +488,7 @@ var KelWebLibrary = {
       setTimeout(function() { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
     }
     try { navigator.clipboard.writeText(u ? t + ' ' + u : t).catch(function() {}); } catch (e) {}
+    return 0;
   },
   kel_language__deps: ['$KelWeb'],
   kel_language: function() { return KelWeb.cstr(navigator.language || ''); },
