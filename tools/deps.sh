@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth xclip xdotool
   default-jdk-headless
+  emscripten chromium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -88,3 +88,50 @@ export async function readPageFile(page, file) {
   }, file);
   return b64 === null ? null : Buffer.from(b64, 'base64');
 }
+
+// How far two PNGs of one size differ in layout: both are cut into 8x8
+// blocks, each block's mean colour compared. Answers the mean difference
+// over all blocks (0-255) and the share of blocks differing by more than 40,
+// which a moved, missing or resized element shows at once while anti-
+// aliasing and glyph rasterising do not.
+export async function compareLayouts(page, a, b) {
+  return page.evaluate(async ([a64, b64]) => {
+    const load = async (s) => {
+      const bytes = Uint8Array.from(atob(s), (c) => c.charCodeAt(0));
+      const bmp = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const c = new OffscreenCanvas(bmp.width, bmp.height);
+      const x = c.getContext('2d');
+      x.drawImage(bmp, 0, 0);
+      return { w: bmp.width, h: bmp.height, d: x.getImageData(0, 0, bmp.width, bmp.height).data };
+    };
+    const [p, q] = [await load(a64), await load(b64)];
+    if (p.w !== q.w || p.h !== q.h) return { sizeA: [p.w, p.h], sizeB: [q.w, q.h], mean: 255, far: 1 };
+    const B = 8;
+    let sum = 0, far = 0, blocks = 0;
+    for (let by = 0; by + B <= p.h; by += B) {
+      for (let bx = 0; bx + B <= p.w; bx += B) {
+        const m = [0, 0, 0, 0, 0, 0];
+        for (let y = by; y < by + B; ++y) {
+          for (let x = bx; x < bx + B; ++x) {
+            const i = (y * p.w + x) * 4;
+            for (let k = 0; k < 3; ++k) { m[k] += p.d[i + k]; m[k + 3] += q.d[i + k]; }
+          }
+        }
+        let diff = 0;
+        for (let k = 0; k < 3; ++k) diff = Math.max(diff, Math.abs(m[k] - m[k + 3]) / (B * B));
+        sum += diff;
+        if (diff > 40) ++far;
+        ++blocks;
+      }
+    }
+    return { mean: sum / blocks, far: far / blocks };
+  }, [a.toString('base64'), b.toString('base64')]);
+}
+
+// Where a design point (origin at the centre, y up) lands on a page whose
+// canvas is w x h, by the camera fit's rule: the whole 720-unit design
+// width and 1152-unit height stay visible.
+export function designToPage(x, y, w, h) {
+  const scale = Math.min(w / 720, h / 1152);
+  return [w / 2 + x * scale, h / 2 - y * scale];
+}

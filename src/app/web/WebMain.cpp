@@ -9,11 +9,15 @@
 #include <memory>
 
 #include "app/DriveScript.h"
+#include "app/GameProbe.h"
 #include "app/Options.h"
 #include "app/Platforms.h"
 #include "app/SaveTool.h"
 #include "app/Session.h"
+#include "engine/Builtins.h"
+#include "engine/Json.h"
 #include "platform/web/WebPlatform.h"
+#include "state/Enums.h"
 #include "state/Settings.h"
 
 namespace {
@@ -66,6 +70,47 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kel_web_pump() {
     play->session->engine().step();
     play->last = play->platform->clock()->now();
     play->owed = 0;
+}
+
+// What a test of the page reads of the running game: the scene, the game
+// part of a dump, the fade, the frame count, whether sound is paused, and
+// where each active object sits (design units), so it can be tapped.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kel_web_state() {
+    // Escape objects answer to their OBJ_ID names, as in drive scripts.
+    auto centreOf = [](GameObject* o) {
+        Vec3 p = o->position();
+        if (auto* c = o->getComponent<BoxCollider2D>()) {
+            Vec3 sc = o->lossyScale();
+            p.x += c->offset.x * sc.x;
+            p.y += c->offset.y * sc.y;
+        }
+        return Json::array({p.x, p.y});
+    };
+    static std::string text;
+    Json j = Json::object();
+    if (play && play->session) {
+        Engine& eng = play->session->engine();
+        j = probe::dump();
+        j["scene"] = eng.world().activeSceneName();
+        j["frame"] = eng.frameCount();
+        j["fading"] = eng.fader().busy();
+        j["background"] = eng.inBackground();
+        j["soundPaused"] = web::audioPaused();
+        Json objects = Json::object();
+        eng.world().forEachObject([&](GameObject* o) {
+            if (o->activeInHierarchy() && !objects.contains(o->name())) objects[o->name()] = centreOf(o);
+        });
+        for (const char* id : {"OBJ_ZOUKIN", "OBJ_HOUKI", "OBJ_NOTE"})
+            if (GameObject* o = probe::escapeObject(id); o && o->activeInHierarchy())
+                objects[id] = centreOf(o);
+        j["objects"] = std::move(objects);
+        Json names = Json::array();
+        if (auto items = probe::items())
+            for (int i : *items) names.push_back(itemName(i));
+        j["itemNames"] = std::move(names);
+    }
+    text = j.dump();
+    return text.c_str();
 }
 
 int main(int argc, char** argv) {

@@ -58,6 +58,9 @@ std::unique_ptr<IDevice> makeBrowserDevice(DeviceConfig config);
 /// any); nullopt when another device is installed.
 std::optional<std::string> lastOpenedUrl();
 
+/// True while the page's sound is paused or not yet allowed to start.
+bool audioPaused();
+
 /// A parameter of the page's address ("" when absent).
 std::string pageParam(const std::string& name);
 

@@ -264,6 +264,8 @@ PageParts makePageParts(int w, int h, bool fitPage) {
 
 bool picturesArrived() { return kel_pictures_arrived() != 0; }
 
+bool audioPaused() { return kel_audio_paused() != 0; }
+
 std::string pageParam(const std::string& name) {
     char* v = kel_page_param(name.c_str());
     std::string s = v ? v : "";
