@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/backend/Device.h"
 #include "engine/backend/FileSystem.h"
+#include "engine/backend/Http.h"
 #include "platform/web/WebPlatform.h"
 
 namespace kel::app {
@@ -43,10 +44,14 @@ std::vector<std::string> installedPackages(const std::string& file) {
 class PagePlatform : public Platform {
 public:
     PagePlatform(web::PageParts p, web::DeviceConfig d)
-        : parts_(std::move(p)), device_(web::makeBrowserDevice(d)) {
+        : parts_(std::move(p)), device_(web::makeBrowserDevice(d)), http_(web::makeFetchClient()) {
         setDevice(device_.get());
+        setHttpClient(http_.get());
     }
-    ~PagePlatform() override { setDevice(nullptr); }
+    ~PagePlatform() override {
+        setHttpClient(nullptr);
+        setDevice(nullptr);
+    }
     IRenderer* renderer() override { return parts_.renderer.get(); }
     IAudio* audio() override { return parts_.audio.get(); }
     IEventSource* events() override { return parts_.events.get(); }
@@ -59,6 +64,7 @@ public:
 private:
     web::PageParts parts_;
     std::unique_ptr<IDevice> device_;
+    std::unique_ptr<IHttpClient> http_;
 };
 
 }  // namespace

@@ -136,7 +136,8 @@ public:
     void launchReviewFlow() override {}
     DeviceTask reviewLaunch() override { return DeviceTask::Failed; }
     // The browser's share sheet where it has one; otherwise the picture is
-    // downloaded and the text put on the clipboard, and the game says so.
+    // downloaded and the text put on the clipboard, and the game says so. A
+    // drive script records the share as if downloaded, starting nothing.
     void share(const std::string& text, const std::string& url, const std::string& imagePath) override {
         receipt_ = ShareReceipt{};
         lastShare_ = text;
@@ -144,17 +145,17 @@ public:
         struct stat st {};
         bool picture = !imagePath.empty() && stat(imagePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         if (!picture) log::error("share: the screenshot " + imagePath + " is missing; sharing the text only");
-        if (!config_.openPages) {
-            log::debug("share: recorded, not shown");
+        bool sheet =
+            config_.openPages && kel_share(text.c_str(), url.c_str(), picture ? imagePath.c_str() : "");
+        if (sheet) {
+            log::debug("share: the browser's share sheet");
             return;
         }
-        if (kel_share(text.c_str(), url.c_str(), picture ? imagePath.c_str() : "") == 0) {
-            receipt_.needsNotice = true;
-            receipt_.savedPicture = picture ? "kelvarro.png" : "";
-            receipt_.textCopied = true;
-        }
-        log::debug(std::string("share: ") +
-                   (receipt_.needsNotice ? "picture downloaded, text copied" : "share sheet"));
+        receipt_.needsNotice = true;
+        receipt_.savedPicture = picture ? "kelvarro.png" : "";  // the download's name
+        receipt_.textCopied = config_.openPages;
+        log::debug("share: picture " + (picture ? receipt_.savedPicture : std::string("none")) + ", text " +
+                   (receipt_.textCopied ? "copied" : "not copied"));
     }
     ShareReceipt lastShareReceipt() override { return receipt_; }
     std::string systemLanguage() override {
