@@ -16,6 +16,7 @@
 #include "app/Session.h"
 #include "engine/Builtins.h"
 #include "engine/Json.h"
+#include "platform/ads/StandInAdNetwork.h"
 #include "platform/web/WebPlatform.h"
 #include "state/Enums.h"
 #include "state/Settings.h"
@@ -140,6 +141,9 @@ int main(int argc, char** argv) {
         return rc;
     }
     loadSettings("settings.json", opt.settingsFile);
+    // The stand-in's ad cards count down as on the desktop; scripts skip them unless set.
+    ads::standInSwitches().cardSeconds =
+        settings().adCardSeconds.value_or(opt.mode == Options::Mode::Script ? 0.0 : 5.0);
     if (opt.mode == Options::Mode::Script) {
         rc = runDriveScript(opt);
         web::reportExit(rc);
