@@ -27,6 +27,22 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 
 # The engine's partly listed draw-call initialisers leave the rest value-
 # initialised, as meant; the page's build does not repeat that warning.
+# pugixml (the feed's XML reader) compiled for the browser from Debian's
+# source package of it; find_package(pugixml) then finds this build.
+set(KEL_PUGIXML ${CMAKE_BINARY_DIR}/pugixml)
+if(NOT EXISTS ${KEL_PUGIXML}/pugixml.cpp)
+  execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/tools/web-pugixml.sh ${KEL_PUGIXML} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pugixml's source could not be fetched (tools/web-pugixml.sh)")
+  endif()
+endif()
+add_library(kel_pugixml STATIC ${KEL_PUGIXML}/pugixml.cpp)
+target_include_directories(kel_pugixml SYSTEM PUBLIC ${KEL_PUGIXML})
+target_compile_options(kel_pugixml PRIVATE -w -fwasm-exceptions)
+file(WRITE ${CMAKE_BINARY_DIR}/pugixml-config/pugixml-config.cmake
+  "if(NOT TARGET pugixml::pugixml)\n  add_library(pugixml::pugixml ALIAS kel_pugixml)\nendif()\n")
+set(pugixml_DIR ${CMAKE_BINARY_DIR}/pugixml-config CACHE PATH "pugixml built for the browser" FORCE)
+
 add_compile_options(-fwasm-exceptions -Wno-missing-field-initializers)
 add_link_options(-fwasm-exceptions)
 
