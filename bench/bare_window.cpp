@@ -1,11 +1,15 @@
-// The yardstick of the window budgets: a bare SDL window of the game's size
-// that clears and presents at 60 frames per second, for SECONDS seconds.
+// The yardsticks of the window budgets: a bare SDL window of the game's size
+// that clears and presents at 60 frames per second, for SECONDS seconds; or,
+// with "events" after the seconds, one that presents only when an event
+// comes and otherwise sleeps in the event wait.
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    bool onEvents = argc > 2 && std::strcmp(argv[2], "events") == 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 450, 720,
                                        SDL_WINDOW_RESIZABLE);
@@ -17,6 +21,18 @@ int main(int argc, char** argv) {
     Uint64 frame = 0;
     for (;;) {
         SDL_Event e;
+        if (onEvents) {
+            double now = double(SDL_GetPerformanceCounter() - start) / double(freq);
+            if (now >= seconds) break;
+            if (!SDL_WaitEventTimeout(&e, int((seconds - now) * 1000) + 1)) continue;
+            if (e.type == SDL_QUIT) return 0;
+            while (SDL_PollEvent(&e))
+                if (e.type == SDL_QUIT) return 0;
+            SDL_SetRenderDrawColor(ren, 20, 20, 24, 255);
+            SDL_RenderClear(ren);
+            SDL_RenderPresent(ren);
+            continue;
+        }
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) return 0;
         SDL_SetRenderDrawColor(ren, 20, 20, 24, 255);
