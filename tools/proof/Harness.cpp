@@ -250,6 +250,10 @@ bool Game::restore(const Record& r, bool keepStore) {
     if (!keepStore || !store_) store_ = std::shared_ptr<KeyValueStore>(makeMemoryStore().release());
     writeRecord(*store_, r);
     if (!startSession("GameScene")) return false;
+    // What the area's objects create while they set themselves up (the
+    // desk's rice cake and chopsticks) sets itself up a frame later.
+    engine().step();
+    engine().step();
     return settle().idle;
 }
 
@@ -312,7 +316,9 @@ Outcome Game::settle(double seconds) {
                 continue;
             }
         }
-        if (!app::pendingWork(engine(), &out.why) && !rolling()) {
+        // Rest counts only after a frame has run: what the last frame made
+        // sets itself up on the next one.
+        if (f > 0 && !app::pendingWork(engine(), &out.why) && !rolling()) {
             out.why.clear();
             if (inv && inv->selectingBoxNo != ItemController::NONSELECT) {
                 out.wasSelected = true;

@@ -131,6 +131,21 @@ bool readDump(const std::string& file, Record& progress, int& selection, std::st
     return true;
 }
 
+Record recordFromSaveFile(const std::string& file) {
+    std::ifstream in(file);
+    Json j = Json::parse(in, nullptr, false);
+    Record r;
+    if (!j.is_object()) return r;
+    r.area = j.value("NOW_AREANO", 1);
+    r.lastArea = j.value("LAST_AREANO", 1);
+    r.launchCount = j.value("LAUNCH_COUNT", 0);
+    r.newGameFlg = j.value("NEWGAME_FLG", 0);
+    r.firstFlg = j.value("FIRST_FLG", 0);
+    r.switches = j.value("EVENTSWITCH", std::vector<int>(29, 0));
+    r.items = j.value("ITEMS", std::vector<int>{});
+    return r;
+}
+
 std::string continueInProcess(const std::string& binary, const Record& r, const std::string& look) {
     const std::string dir = makeTempDir("kelvarro-trip");
     if (dir.empty()) return "no temporary folder";

@@ -26,6 +26,8 @@ std::string continueInProcess(const std::string& binary, const Record& r, const 
 /// What a data folder's store file holds, read the way the game reads it.
 Record recordInFolder(const std::string& dataDir);
 void writeRecordInFolder(const std::string& dataDir, const Record& r);
+/// A record from a file in the form --dump-save prints.
+Record recordFromSaveFile(const std::string& file);
 /// The look of a dump file, in Game::viewLook's words; the record part too.
 bool readDump(const std::string& file, Record& progress, int& selection, std::string& look);
 

@@ -133,6 +133,12 @@ private:
         const Node& n = nodes_[size_t(id)];
         const std::string view = game_.viewKey();
         x.mismatch = n.record.progressKey() + "#" + view != n.key;
+        if (x.mismatch) {
+            std::string taps;
+            for (const Action& a : n.suffix) taps += "; " + a.label;
+            x.notes.push_back("  reached as " + n.key.substr(n.key.find('#') + 1) + "\n  loads as   " + view +
+                              "\n  from " + n.base.text() + taps);
+        }
         if (n.suffix.empty()) x.look = game_.viewLook();
         if (so_.roundTrip) roundTrip(id, x);
         std::vector<Action> acts = game_.actions();

@@ -240,7 +240,7 @@ private:
             Move m = randomMove(*g);
             since.push_back(m);
             play(*g, m, &rep);
-            if (m.kind != Move::Wait && m.kind != Move::Restart) ++rep.taps;
+            ++rep.taps;  // waits and restarts are the player's moves too
             if ((t + 1) % checkEvery != 0 && t + 1 != so_.taps) continue;
             std::string why = check(*g);
             if (!why.empty()) {
@@ -376,7 +376,14 @@ private:
                     why = "the continue ended with " + std::to_string(crc) + ": " + out.substr(0, 300);
                 else if (!readDump(dump, got, selection, look))
                     why = "the continue wrote no dump";
-                else if (got.area != saved.area || got.switches != saved.switches || got.items != saved.items)
+                else if (saved.area == AREA_ENDING) {
+                    // Continued in the ending view, the ending plays again and
+                    // starts the progress afresh.
+                    if (got.area != AREA_A_WINDOWSIDE || !got.items.empty() ||
+                        std::count(got.switches.begin(), got.switches.end(), 0) != long(got.switches.size()))
+                        why = "the continue in the ending view shows " + got.text();
+                } else if (got.area != saved.area || got.switches != saved.switches ||
+                           got.items != saved.items)
                     why = "the continue shows " + got.text() + ", the store held " + saved.text();
             }
             if (!why.empty()) {

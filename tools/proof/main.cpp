@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     std::string assets = app::findAssetsRoot(argv[0]);
     std::string game;
     bool verbose = false;
+    std::string lookFile;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](long& out) {
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
             text(assets);
         else if (a == "--game")
             text(game);
+        else if (a == "--record")
+            text(lookFile);
         else if (a == "--walkthrough")
             text(sk.walkthrough);
         else if (a == "--taps")
@@ -124,6 +127,16 @@ int main(int argc, char** argv) {
               r.restoreMismatches == 0 && !r.hintRowsWrong && (so.maxStates > 0 || !r.hintRowsMissing))
                  ? 0
                  : 1;
+    } else if (mode == "look" && !lookFile.empty()) {
+        // What a saved record loads as, the way the search loads it.
+        proof::Record r = proof::recordFromSaveFile(lookFile);
+        proof::Game g(opt);
+        rc = g.restore(r) ? 0 : 1;
+        std::cout << g.viewKey() << "\n" << g.viewLook() << "\n";
+        if (verbose) {
+            g.restartAndContinue(false);
+            std::cout << "after continue: " << g.viewLook() << "\n";
+        }
     } else if (mode == "soak") {
         sk.verbose = verbose;
         sk.gameBinary = game;
