@@ -142,11 +142,13 @@ test('played with the mouse: the title, a new game through the opening, an item 
   await context.close();
 });
 
-test('a hidden page holds a fade and its sound; shown again, the fade ends', async () => {
-  const context = await browser.newContext({ viewport: { width: W, height: H } });
+test('a touch starts a new game; a hidden page holds the fade and its sound; shown again, the fade ends', async () => {
+  const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true });
   const page = await playPage(context, 'hide');
   await page.waitForTimeout(800);
-  await tapObject(page, 'newGameBtn');
+  const s = await state(page);
+  const [x, y] = designToPage(s.objects.newGameBtn[0], s.objects.newGameBtn[1], W, H);
+  await page.touchscreen.tap(x, y);
   await waitFor(page, (s) => s.fading, 'the fade to start');
   await setHidden(page, true);
   const held = await state(page);

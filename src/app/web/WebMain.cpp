@@ -114,6 +114,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kel_web_state() {
     return text.c_str();
 }
 
+// Draws the current frame again whether or not anything changed: the page's
+// benchmark times whole frames with it.
+extern "C" EMSCRIPTEN_KEEPALIVE void kel_web_draw() {
+    if (play && play->session) play->session->engine().render(true);
+}
+
 int main(int argc, char** argv) {
     Options opt;
     std::string error;

@@ -103,6 +103,24 @@ var KelWebLibrary = {
       c.globalCompositeOperation = 'source-over';
       return s;
     },
+    // Rasterised pictures are let go least recently drawn first past a
+    // budget; the ones on screen this frame are kept.
+    frame: 0,
+    cachedBytes: 0,
+    cacheBudget: 96 * 1024 * 1024,
+    trimCaches: function() {
+      while (KelWeb.cachedBytes > KelWeb.cacheBudget) {
+        var oldest = null;
+        KelWeb.pictures.forEach(function(p) {
+          if (p && p.cache && p.lastUsed < KelWeb.frame && (!oldest || p.lastUsed < oldest.lastUsed)) oldest = p;
+        });
+        if (!oldest) return;
+        KelWeb.cachedBytes -= oldest.cacheBytes;
+        oldest.cache = null;
+        oldest.cacheKey = null;
+        oldest.cacheBytes = 0;
+      }
+    },
     push: function(kind, x, y) { KelWeb.events.push([kind, x, y]); },
     // Screen pixels of the canvas for a pointer event.
     toCanvas: function(e) {
@@ -202,6 +220,7 @@ var KelWebLibrary = {
 
   kel_begin__deps: ['$KelWeb'],
   kel_begin: function(r, g, b, a) {
+    ++KelWeb.frame;
     var x = KelWeb.ctx;
     x.setTransform(1, 0, 0, 1, 0, 0);
     x.globalAlpha = 1;
@@ -242,17 +261,33 @@ var KelWebLibrary = {
   kel_draw_picture: function(id, x, y, w, h, r, g, b, a, flipX, flipY) {
     var p = KelWeb.pictures[id];
     if (!p || p.state != 1) return;
+    // The picture is rasterised once at the size and tint it is shown at,
+    // so a frame copies pixels instead of drawing the vector art again.
+    var iw = Math.max(1, Math.round(w)), ih = Math.max(1, Math.round(h));
+    var white = r >= 0.999 && g >= 0.999 && b >= 0.999;
+    var key = iw + 'x' + ih + (white ? '' : '|' + r.toFixed(3) + ',' + g.toFixed(3) + ',' + b.toFixed(3));
+    if (!p.cache || p.cacheKey !== key) {
+      var c2 = p.cache || document.createElement('canvas');
+      c2.width = iw;
+      c2.height = ih;
+      var x2 = c2.getContext('2d');
+      x2.imageSmoothingQuality = 'high';
+      x2.clearRect(0, 0, iw, ih);
+      if (white) x2.drawImage(p.img, 0, 0, iw, ih);
+      else x2.drawImage(KelWeb.tinted(p.img, iw, ih, r, g, b), 0, 0, iw, ih, 0, 0, iw, ih);
+      KelWeb.cachedBytes += iw * ih * 4 - (p.cacheBytes || 0);
+      p.cache = c2;
+      p.cacheKey = key;
+      p.cacheBytes = iw * ih * 4;
+      KelWeb.trimCaches();
+    }
+    p.lastUsed = KelWeb.frame;
     var c = KelWeb.ctx;
     c.save();
     c.globalAlpha = a;
     c.translate(x + (flipX ? w : 0), y + (flipY ? h : 0));
     c.scale(flipX ? -1 : 1, flipY ? -1 : 1);
-    if (r >= 0.999 && g >= 0.999 && b >= 0.999) {
-      c.drawImage(p.img, 0, 0, w, h);
-    } else {
-      var iw = Math.max(1, Math.ceil(w)), ih = Math.max(1, Math.ceil(h));
-      c.drawImage(KelWeb.tinted(p.img, iw, ih, r, g, b), 0, 0, iw, ih, 0, 0, w, h);
-    }
+    c.drawImage(p.cache, 0, 0, w, h);
     c.restore();
   },
   kel_fill_rect__deps: ['$KelWeb'],
