@@ -1,0 +1,46 @@
+// Exits 0 when a window screenshot of W x H has a horizontal band of the
+// designed frame, given by its design y from TOP down to BOTTOM (origin at
+// the centre, y up), drawn: at most a tenth of it plain black. The frame is
+// placed as the window places it, scaled to fit and centred.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sdl/SdlPlatform.h"
+
+int main(int argc, char** argv) {
+    if (argc < 6) return 2;
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (!kel::readPicturePixels(argv[1], w, h, px)) {
+        std::fprintf(stderr, "%s: cannot read\n", argv[1]);
+        return 1;
+    }
+    if (w != std::atoi(argv[2]) || h != std::atoi(argv[3])) {
+        std::fprintf(stderr, "%s: %dx%d, expected %sx%s\n", argv[1], w, h, argv[2], argv[3]);
+        return 1;
+    }
+    const double top = std::atof(argv[4]), bottom = std::atof(argv[5]);
+    const double scale = std::min(w / 720.0, h / 1152.0);
+    const int fw = int(720 * scale), fh = int(1152 * scale);
+    const int fx = (w - fw) / 2, fy = (h - fh) / 2;
+    // A pixel row inside the band on each side, so the edges' smoothing counts for neither.
+    const int y0 = fy + int((576 - top) * scale) + 1, y1 = fy + int((576 - bottom) * scale) - 1;
+    if (y0 >= y1 || y0 < 0 || y1 > h) {
+        std::fprintf(stderr, "%s: band %s..%s lies outside the frame\n", argv[1], argv[4], argv[5]);
+        return 2;
+    }
+    long black = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = fx; x < fx + fw; ++x, ++all) {
+            const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            if (p[0] < 8 && p[1] < 8 && p[2] < 8) ++black;
+        }
+    if (black * 10 > all) {
+        std::fprintf(stderr, "%s: band %s..%s is %ld of %ld pixels black\n", argv[1], argv[4], argv[5], black,
+                     all);
+        return 1;
+    }
+    std::printf("%s: band %s..%s drawn\n", argv[1], argv[4], argv[5]);
+    return 0;
+}
