@@ -9,3 +9,7 @@ add_test(NAME proof.soak_reduced
   COMMAND kelvarro-proof soak --taps 20000 --kills 20
           --walkthrough ${PROJECT_SOURCE_DIR}/tests/drive/walkthrough_full.drive)
 set_tests_properties(proof.search_bounded proof.planted_softlock proof.soak_reduced PROPERTIES TIMEOUT 300)
+# A planted lock-up: the soak catches it and shrinks it to a drive script.
+add_test(NAME proof.soak_planted
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/proof_soak_planted.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(proof.soak_planted PROPERTIES TIMEOUT 300)

@@ -329,7 +329,11 @@ Outcome Game::settle(double seconds) {
         frames(1);
     }
     out.idle = false;
-    if (out.why.empty()) out.why = rolling() ? "a faucet roll" : "the game";
+    out.why.clear();
+    if (inventory() && inventory()->viewingNo != ITEM_NON)
+        out.why = "the item window stays open";
+    else if (!app::pendingWork(engine(), &out.why))
+        out.why = rolling() ? "a faucet roll" : "the game";
     return out;
 }
 

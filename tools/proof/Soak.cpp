@@ -246,6 +246,7 @@ private:
             if (!why.empty()) {
                 ++rep.failures;
                 rep.lines.push_back("soak failure after " + std::to_string(t + 1) + " moves: " + why);
+                g.reset();  // one game at a time: the replays make their own
                 shrink(checkpoint, since, why, rep);
                 return;
             }
