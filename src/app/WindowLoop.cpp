@@ -23,8 +23,13 @@ int runWindow(const Options& options) {
     }
     Session session(options, platform->renderer(), platform->audio(), platform->events());
     if (!session.start()) return 1;
-    Engine& eng = session.engine();
-    IClock* clock = platform->clock();
+    runFrames(*platform, session.engine());
+    session.quit();
+    return 0;
+}
+
+void runFrames(Platform& platform, Engine& eng) {
+    IClock* clock = platform.clock();
     // Logic runs in fixed frames of 1/60 s as real time asks (a few at most
     // per pass, so a stall does not snowball); a frame is drawn only when
     // something on screen changed.
@@ -38,7 +43,12 @@ int runWindow(const Options& options) {
     double owed = 0;
     bool still = false;
     while (!eng.quitRequested()) {
-        if (still) platform->waitForInput(kStillHeartbeat);
+        if (still) {
+            platform.waitForInput(kStillHeartbeat);
+            // Input is read on a frame's boundary: the rest of the frame it came in is waited out.
+            double into = owed + (clock->now() - last);
+            if (into < Engine::kFrameTime) clock->sleep(Engine::kFrameTime - into);
+        }
         double now = clock->now();
         owed += now - last;
         last = now;
@@ -55,8 +65,6 @@ int runWindow(const Options& options) {
         double spare = Engine::kFrameTime - owed - (clock->now() - now);
         if (spare > 0.001) clock->sleep(spare);
     }
-    session.quit();
-    return 0;
 }
 
 }  // namespace kel::app

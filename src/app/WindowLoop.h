@@ -2,8 +2,19 @@
 #pragma once
 #include "app/Options.h"
 
+namespace kel {
+class Engine;
+}
+
 namespace kel::app {
 
+class Platform;
+
 int runWindow(const Options& options);
+
+/// Plays `engine` on `platform` in real time until a quit is asked: fixed
+/// frames as the platform's clock asks, drawn when something changed, and
+/// asleep in the platform's input wait while the view is still.
+void runFrames(Platform& platform, Engine& engine);
 
 }  // namespace kel::app

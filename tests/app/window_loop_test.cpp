@@ -1,0 +1,135 @@
+// The window's frame loop on a clock that moves only when the loop sleeps or
+// waits: a still title sends it to sleep in the input wait, yet every frame
+// of game clock is played, and input is read on the frame it arrived in.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Platforms.h"
+#include "app/Session.h"
+#include "app/WindowLoop.h"
+#include "engine/Log.h"
+#include "engine/null/NullRenderer.h"
+#include "platform/files/FolderFileSystem.h"
+#include "platform/sdl/SdlAudio.h"
+#include "state/Settings.h"
+
+namespace kel::app {
+namespace {
+namespace fs = std::filesystem;
+
+// Virtual time that moves when slept on, and a little with every look, as
+// the work between two looks takes time.
+class VirtualClock final : public IClock {
+public:
+    double now() override { return now_ += 20e-6; }
+    void sleep(double seconds) override { advance(seconds); }
+    void advance(double seconds) {
+        if (seconds > 0) now_ += seconds;
+    }
+
+private:
+    double now_ = 0;
+};
+
+// Input at set moments of the clock; notes the game frame each is read on.
+class TimedEvents final : public IEventSource {
+public:
+    struct Timed {
+        double at;
+        AppEvent event;
+        long readOnFrame = -1;
+    };
+    TimedEvents(IClock& clock, std::vector<Timed> events) : clock_(clock), events_(std::move(events)) {}
+    void poll(std::vector<AppEvent>& out) override {
+        ++polls;
+        for (Timed& t : events_)
+            if (t.readOnFrame < 0 && t.at <= clock_.now()) {
+                out.push_back(t.event);
+                t.readOnFrame = long(Engine::get().frameCount());
+            }
+    }
+    double next() const {
+        double n = 1e9;
+        for (const Timed& t : events_)
+            if (t.readOnFrame < 0) n = std::min(n, t.at);
+        return n;
+    }
+    const std::vector<Timed>& events() const { return events_; }
+    int polls = 0;
+
+private:
+    IClock& clock_;
+    std::vector<Timed> events_;
+};
+
+class VirtualWindow final : public Platform {
+public:
+    explicit VirtualWindow(std::vector<TimedEvents::Timed> events) : events_(clock_, std::move(events)) {
+        windowed = true;
+    }
+    IRenderer* renderer() override { return &screen_; }
+    IAudio* audio() override { return &audio_; }
+    IEventSource* events() override { return &events_; }
+    IClock* clock() override { return &clock_; }
+    void paceAndPresent(Engine&) override {}
+    void waitForInput(double seconds) override {
+        ++waits;
+        clock_.advance(std::max(0.0, std::min(clock_.now() + seconds, events_.next()) - clock_.now()));
+    }
+    TimedEvents& timed() { return events_; }
+    NullRenderer& screen() { return screen_; }
+    int waits = 0;
+
+private:
+    VirtualClock clock_;
+    NullRenderer screen_{450, 720};
+    NullAudio audio_;
+    TimedEvents events_;
+};
+
+TEST(WindowLoop, AStillViewSleepsYetPlaysEveryFrameAndReadsInputOnTime) {
+    files::useFolders(KEL_BUILD_DIR "/assets");
+    loadSettings("settings.json", "");
+    log::setEcho(false);
+    const fs::path dir = fs::temp_directory_path() / ("kel_window_loop_" + std::to_string(::getpid()));
+    Options o;
+    o.offline = true;
+    o.dataDir = (dir / "data").string();
+    o.lang = "ja";
+    // A tap on the title's empty floor (its ring plays, then the view is
+    // still again), a second one much later, then the window is closed.
+    VirtualWindow window({{3.0, {AppEvent::PointerDown, 225, 650}},
+                          {3.1, {AppEvent::PointerUp, 225, 650}},
+                          {7.52, {AppEvent::PointerDown, 225, 650}},
+                          {7.6, {AppEvent::PointerUp, 225, 650}},
+                          {10.0, {AppEvent::Quit}}});
+    {
+        Session session(o, window.renderer(), window.audio(), window.events());
+        ASSERT_TRUE(session.start());
+        runFrames(window, session.engine());
+        // Every whole frame of the ten seconds was played, asleep or not.
+        EXPECT_NEAR(double(session.engine().frameCount()), 600, 2);
+        session.quit();
+    }
+    for (const auto& t : window.timed().events()) {
+        // Read on the frame it came in (or the one after), never late by a sleep.
+        EXPECT_GE(t.readOnFrame, long(t.at * 60) - 1) << "event at " << t.at;
+        EXPECT_LE(t.readOnFrame, long(t.at * 60) + 1) << "event at " << t.at;
+    }
+    EXPECT_GT(window.screen().framesPresented(), 2) << "the taps' rings were drawn";
+    // A loop that ticks reads input on every one of its 600 frames; a still
+    // view waits instead, waking at most four times a second.
+    EXPECT_GE(window.waits, 10);
+    EXPECT_LT(window.timed().polls, 300);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace kel::app
