@@ -40,12 +40,13 @@ export function serve(mounts) {
   });
 }
 
-export async function launch() {
+export async function launch(extraArgs = []) {
   const { chromium } = loadPlaywright();
   return chromium.launch({
     executablePath: process.env.KEL_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required',
+      ...extraArgs],
   });
 }
 

@@ -16,6 +16,7 @@
 #include "app/Session.h"
 #include "engine/Builtins.h"
 #include "engine/Json.h"
+#include "engine/Log.h"
 #include "platform/ads/StandInAdNetwork.h"
 #include "platform/web/WebPlatform.h"
 #include "state/Enums.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
         web::reportExit(0);
         return 0;
     }
+    log::setVerbose(opt.verbose);
     if (opt.dataDir.empty()) opt.dataDir = "default";
     web::useBrowserFiles("/assets", opt.dataDir);
     int rc = -1;

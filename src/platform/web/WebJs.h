@@ -11,6 +11,7 @@ int kel_picture_open(const char* path, const void* bytes, int len);
 int kel_picture_state(int id);
 int kel_picture_size(int id, float* w, float* h);
 void kel_picture_forget(const char* path);
+void kel_picture_set_size(int id, float w, float h);
 int kel_pictures_arrived();
 void kel_draw_picture(int id, float x, float y, float w, float h, float r, float g, float b, float a,
                       int flipX, int flipY);

@@ -55,6 +55,33 @@ public:
         if (pic.id < 0) return false;
         return kel_picture_size(pic.id, &w, &h) != 0;
     }
+    // Fetched pictures (house-ad icons) are PNGs: the size is read from the
+    // header at once, the browser decodes the rest.
+    bool addPicture(const std::string& path, const std::string& bytes, float& w, float& h) override {
+        static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        auto u32 = [&](size_t at) {
+            return uint32_t(static_cast<unsigned char>(bytes[at])) << 24 |
+                   uint32_t(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+                   uint32_t(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+                   uint32_t(static_cast<unsigned char>(bytes[at + 3]));
+        };
+        bool png = bytes.size() >= 24 &&
+                   std::equal(kSignature, kSignature + 8, bytes.begin(),
+                              [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); }) &&
+                   bytes.compare(12, 4, "IHDR") == 0;
+        uint32_t pw = png ? u32(16) : 0, ph = png ? u32(20) : 0;
+        if (pw == 0 || ph == 0 || pw > 16384 || ph > 16384) {
+            log::error("picture unreadable: " + path + " (not a PNG of a sensible size)");
+            return false;
+        }
+        kel_picture_forget(path.c_str());
+        int id = kel_picture_open(path.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+        kel_picture_set_size(id, static_cast<float>(pw), static_cast<float>(ph));
+        pictures_[path] = Picture{id, false};
+        w = static_cast<float>(pw);
+        h = static_cast<float>(ph);
+        return true;
+    }
     bool hasImage(const std::string& path) const override {
         auto found = pictures_.find(path);
         return found != pictures_.end() && (found->second.id < 0 || kel_picture_state(found->second.id) != 0);

@@ -250,9 +250,19 @@ var KelWebLibrary = {
     var s = KelWeb.str(path), id = KelWeb.pictureIds[s];
     if (id === undefined) return;
     var p = KelWeb.pictures[id];
-    if (p) { p.img = null; p.state = -1; }
+    if (p) {
+      p.img = null;
+      p.state = -1;
+      if (p.cache) KelWeb.cachedBytes -= p.cacheBytes;
+      p.cache = null;
+    }
     KelWeb.pictures[id] = null;
     delete KelWeb.pictureIds[s];
+  },
+  kel_picture_set_size__deps: ['$KelWeb'],
+  kel_picture_set_size: function(id, w, h) {
+    var p = KelWeb.pictures[id];
+    if (p) { p.w = w; p.h = h; }
   },
   kel_pictures_arrived__deps: ['$KelWeb'],
   kel_pictures_arrived: function() { var a = KelWeb.arrived; KelWeb.arrived = false; return a ? 1 : 0; },
