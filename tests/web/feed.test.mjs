@@ -79,6 +79,9 @@ async function titleWithFeed(port, name, done) {
     await p.waitForTimeout(100);
   }
   const seconds = (Date.now() - t0) / 1000;
+  // What follows the feed (the icons' own requests) is given time to end.
+  await p.waitForTimeout(1500);
+  out = await p.evaluate(() => window.kelvarroOut.slice());
   await context.close();
   server.close();
   return { out, seconds };
