@@ -8,18 +8,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kelvarro-soak-planted-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp -r "$build/assets" "$work/assets"
 cp "$build/kelvarro" "$build/kelvarro-proof" "$work/"
-python3 - "$work/assets/Prefabs/ItemPanel.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-panel = json.load(open(path))
-def strip(o):
-    if o.get("name") == "itemWindow":
-        o["components"] = [c for c in o["components"] if c["type"] != "TapTrigger"]
-    for c in o.get("children", []):
-        strip(c)
-strip(panel)
-json.dump(panel, open(path, "w"), ensure_ascii=False, indent=2)
-PY
+sed -i 's|"onTap": \[{"target": "../..", "method": "pushViewWindow"}\]|"onTap": []|' \
+  "$work/assets/Prefabs/ItemPanel.json"
+if grep -q pushViewWindow "$work/assets/Prefabs/ItemPanel.json"; then echo "the plant did not take"; exit 1; fi
 
 set +e
 "$work/kelvarro-proof" soak --taps 2000 --kills 0 --script-out "$work/failure.drive" > "$work/report.txt" 2>&1
