@@ -88,7 +88,52 @@ struct Recorder {
 };
 Recorder gRec;
 
+// What may have left the bar for good: an item whose switch says it was used
+// up, or whose product was made.
+struct Consumed {
+    int item;
+    int productSwitch;
+};
+constexpr Consumed kConsumedBy[] = {
+    {ITEM_HOUKI, EVSW_ITEM_HOUKI_HIMO},
+    {ITEM_HIMO, EVSW_ITEM_HOUKI_HIMO},
+    {ITEM_HOUKI_HIMO, EVSW_ITEM_HOUKI_HIMO_OMOCHI},
+    {ITEM_OMOCHI, EVSW_ITEM_HOUKI_HIMO_OMOCHI},
+    {ITEM_KINOBOU, EVSW_ITEM_TATAMI_KAGI},
+    {ITEM_KAGIZUME, EVSW_ITEM_TATAMI_KAGI},
+    {ITEM_TETUGOUSHI2, EVSW_ITEM_HASHIGO},
+    {ITEM_ROPE, EVSW_ITEM_HASHIGO},
+    {ITEM_TETUGOUSHI, EVSW_ITEM_TETUGOUSHI2},
+    {ITEM_TSUMAYOUJI, EVSW_ITEM_DRIVER},
+    {ITEM_ENPITSU, EVSW_ITEM_DRIVER},
+    {ITEM_OHASHI, EVSW_ITEM_DRIVER},
+    {ITEM_DESK_FOOT, EVSW_ITEM_DRIVER},
+};
+
+// The items the switches say the player still has: taken (GET), not used up
+// in place (SET) and not gone into a product.
+std::vector<int> itemsOwed(const Record& r) {
+    std::vector<int> out;
+    auto sw = [&](int i) { return i >= 0 && i < int(r.switches.size()) ? r.switches[size_t(i)] : 0; };
+    for (int item = 1; item < ITEM_MAX; ++item) {
+        if (sw(item - 1) != GET) continue;
+        bool gone = false;
+        for (const Consumed& c : kConsumedBy)
+            if (c.item == item && sw(c.productSwitch) != NON) gone = true;
+        if (!gone) out.push_back(item);
+    }
+    return out;
+}
+
 }  // namespace
+
+std::vector<int> lostItems(const Record& r, const std::vector<int>& held) {
+    std::vector<int> owed = itemsOwed(r), have = held, lost;
+    std::sort(owed.begin(), owed.end());
+    std::sort(have.begin(), have.end());
+    std::set_difference(owed.begin(), owed.end(), have.begin(), have.end(), std::back_inserter(lost));
+    return lost;
+}
 
 std::string itemName(int item) {
     std::string n = kel::itemName(item);

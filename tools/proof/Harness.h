@@ -102,6 +102,10 @@ private:
     std::shared_ptr<KeyValueStore> store_;
 };
 
+/// The items the switches say the player still has (taken, not used up in
+/// place, not gone into a product) that `held` (the bar and the poles) lacks.
+std::vector<int> lostItems(const Record& r, const std::vector<int>& held);
+
 /// Writes a record into a store, as --write-save would.
 void writeRecord(KeyValueStore& store, const Record& r);
 Record readRecord(KeyValueStore& store);

@@ -39,7 +39,8 @@ struct Node {
     int parentEdge = -1;  // index into the parent's edges
     int depth = 0;
     bool expanded = false;
-    bool stuck = false;  // the game never came back to rest here
+    bool stuck = false;      // the game never came back to rest here
+    bool lossNoted = false;  // an item the switches owe is missing here
     std::vector<Edge> edges;
 };
 
@@ -115,6 +116,7 @@ private:
         Record record;
         std::string view;
         std::vector<std::string> script;
+        std::string lost;  // items the switches owe that the bar and poles lack
     };
     struct Expansion {
         bool restored = true, mismatch = false;
@@ -151,6 +153,11 @@ private:
             stopRecording();
             t.record = game_.record();
             t.view = game_.viewKey();
+            if (t.outcome.idle && !t.outcome.ending) {
+                std::vector<int> held = t.record.items;
+                for (int v : game_.itemsOnPoles()) held.push_back(v);
+                for (int v : lostItems(t.record, held)) t.lost += (t.lost.empty() ? "" : " ") + itemName(v);
+            }
             x.tried.push_back(std::move(t));
         }
         return x;
@@ -197,6 +204,13 @@ private:
                 Record base = newView ? t.record : from.base;
                 to = add(t.record, t.view, base, std::move(suffix), id, edgeNo);
                 largest_ = std::max<long>(largest_, long(t.record.items.size()));
+            }
+            if (!t.lost.empty() && to >= 0 && !nodes_[size_t(to)].lossNoted) {
+                nodes_[size_t(to)].lossNoted = true;
+                ++lossStates_;
+                if (lossStates_ <= 5)
+                    notes_.push_back("item lost (" + t.lost + ") by " + a.label + " from state " +
+                                     std::to_string(id) + ": now " + t.record.text());
             }
             noteUse(id, a, to, plainResult);
             nodes_[size_t(id)].edges.push_back({to, a, std::move(t.script)});
@@ -280,7 +294,8 @@ private:
                               t.outcome.why},
                              toJson(t.record),
                              t.view,
-                             t.script});
+                             t.script,
+                             t.lost});
         return {x.restored,   x.mismatch,          x.look,        x.notes,
                 x.roundTrips, x.roundTripFailures, x.processRuns, tried};
     }
@@ -302,6 +317,7 @@ private:
             tr.record = recordFrom(t[2]);
             tr.view = t[3];
             tr.script = t[4].get<std::vector<std::string>>();
+            tr.lost = t[5].get<std::string>();
             x.tried.push_back(std::move(tr));
         }
         return x;
@@ -542,6 +558,8 @@ private:
                     (wrong.empty() ? std::string(" none") : wrong));
         rep.hintRowsMissing = !missing.empty();
         rep.hintRowsWrong = !wrong.empty();
+        L.push_back("states where an item the switches owe is missing: " + std::to_string(lossStates_));
+        rep.itemLosses = lossStates_;
         if (so_.roundTrip)
             L.push_back("round trips " + std::to_string(roundTrips_) + " (" + std::to_string(processRuns_) +
                         " through processes), failures " + std::to_string(roundTripFailures_));
@@ -588,7 +606,7 @@ private:
     std::unordered_map<std::string, std::string> lookOf_;
     std::map<int, std::vector<int>> hintRows_;
     std::set<int> tappedObjects_, usefulObjects_, usefulItems_;
-    long largest_ = 0, restoreMismatches_ = 0, roundTripFailures_ = 0, roundTrips_ = 0;
+    long lossStates_ = 0, largest_ = 0, restoreMismatches_ = 0, roundTripFailures_ = 0, roundTrips_ = 0;
     int processRuns_ = 0;
     bool endingReached_ = false;
 };

@@ -21,7 +21,7 @@ struct SearchOptions {
 
 struct SearchReport {
     long states = 0, edges = 0, softLocks = 0, largestInventory = 0;
-    long unexpanded = 0, restoreMismatches = 0, roundTripFailures = 0, stuck = 0;
+    long itemLosses = 0, unexpanded = 0, restoreMismatches = 0, roundTripFailures = 0, stuck = 0;
     bool endingReached = false, hintRowsMissing = false, hintRowsWrong = false;
     std::vector<std::string> lines;  // the report, last line the summary
 };

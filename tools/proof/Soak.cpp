@@ -19,43 +19,6 @@
 namespace kel::proof {
 namespace {
 
-// What may have left the bar for good: an item whose switch says it was used
-// up, or whose product was made.
-struct Consumed {
-    int item;
-    int productSwitch;
-};
-constexpr Consumed kConsumedBy[] = {
-    {ITEM_HOUKI, EVSW_ITEM_HOUKI_HIMO},
-    {ITEM_HIMO, EVSW_ITEM_HOUKI_HIMO},
-    {ITEM_HOUKI_HIMO, EVSW_ITEM_HOUKI_HIMO_OMOCHI},
-    {ITEM_OMOCHI, EVSW_ITEM_HOUKI_HIMO_OMOCHI},
-    {ITEM_KINOBOU, EVSW_ITEM_TATAMI_KAGI},
-    {ITEM_KAGIZUME, EVSW_ITEM_TATAMI_KAGI},
-    {ITEM_TETUGOUSHI2, EVSW_ITEM_HASHIGO},
-    {ITEM_ROPE, EVSW_ITEM_HASHIGO},
-    {ITEM_TETUGOUSHI, EVSW_ITEM_TETUGOUSHI2},
-    {ITEM_TSUMAYOUJI, EVSW_ITEM_DRIVER},
-    {ITEM_ENPITSU, EVSW_ITEM_DRIVER},
-    {ITEM_OHASHI, EVSW_ITEM_DRIVER},
-    {ITEM_DESK_FOOT, EVSW_ITEM_DRIVER},
-};
-
-// The items the switches say the player still has: taken (GET), not used up
-// in place (SET) and not gone into a product.
-std::vector<int> itemsOwed(const Record& r) {
-    std::vector<int> out;
-    auto sw = [&](int i) { return i >= 0 && i < int(r.switches.size()) ? r.switches[size_t(i)] : 0; };
-    for (int item = 1; item < ITEM_MAX; ++item) {
-        if (sw(item - 1) != GET) continue;
-        bool gone = false;
-        for (const Consumed& c : kConsumedBy)
-            if (c.item == item && sw(c.productSwitch) != NON) gone = true;
-        if (!gone) out.push_back(item);
-    }
-    return out;
-}
-
 // The store holds one whole record: every key, lists of the right shape,
 // every value one the game can have written.
 std::string wholeRecordProblem(KeyValueStore& store) {
@@ -73,12 +36,6 @@ std::string wholeRecordProblem(KeyValueStore& store) {
     for (int v : r.items)
         if (v <= 0 || v >= ITEM_MAX) return "an item value " + std::to_string(v);
     return {};
-}
-
-bool subset(std::vector<int> want, std::vector<int> have) {
-    std::sort(want.begin(), want.end());
-    std::sort(have.begin(), have.end());
-    return std::includes(have.begin(), have.end(), want.begin(), want.end());
 }
 
 // One random move of the soak, kept so a failure can be played again.
@@ -214,11 +171,11 @@ private:
         Record r = g.record();
         std::vector<int> have = r.items;
         for (int v : g.itemsOnPoles()) have.push_back(v);
-        if (!subset(itemsOwed(r), have)) {
+        if (auto lost = lostItems(r, have); !lost.empty()) {
             std::ostringstream s;
-            s << "an item was lost: the switches owe";
-            for (int v : itemsOwed(r)) s << ' ' << itemName(v);
-            s << ", the bar and the poles hold";
+            s << "an item was lost:";
+            for (int v : lost) s << ' ' << itemName(v);
+            s << "; the bar and the poles hold";
             for (int v : have) s << ' ' << itemName(v);
             return s.str();
         }

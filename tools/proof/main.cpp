@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
         proof::SearchReport r = proof::runSearch(opt, so);
         for (auto& l : r.lines) std::cout << l << "\n";
         rc = (r.softLocks == 0 && (r.endingReached || so.maxStates > 0) && r.roundTripFailures == 0 &&
-              r.restoreMismatches == 0 && !r.hintRowsWrong && (so.maxStates > 0 || !r.hintRowsMissing))
+              r.itemLosses == 0 && r.restoreMismatches == 0 && !r.hintRowsWrong &&
+              (so.maxStates > 0 || !r.hintRowsMissing))
                  ? 0
                  : 1;
     } else if (mode == "look" && !lookFile.empty()) {
