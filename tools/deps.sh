@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic xvfb xauth xclip xdotool
   default-jdk-headless
   emscripten chromium
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
