@@ -143,9 +143,14 @@ test('played with the mouse: the title, a new game through the opening, an item 
 });
 
 test('a touch starts a new game; a hidden page holds the fade and its sound; shown again, the fade ends', async () => {
-  const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true });
+  // A phone's screen: two pixels to the page's one, so a touch is mapped
+  // from page units to the canvas's pixels.
+  const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true,
+    deviceScaleFactor: 2 });
   const page = await playPage(context, 'hide');
   await page.waitForTimeout(800);
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('kelvarro').width, document.getElementById('kelvarro').height]),
+    [2 * W, 2 * H]);
   const s = await state(page);
   const [x, y] = designToPage(s.objects.newGameBtn[0], s.objects.newGameBtn[1], W, H);
   await page.touchscreen.tap(x, y);
@@ -162,6 +167,23 @@ test('a touch starts a new game; a hidden page holds the fade and its sound; sho
   await setHidden(page, false);
   const shown = await waitFor(page, (s) => s.scene === 'FirstScene' && !s.fading, 'the fade to end', 10);
   assert.equal(shown.background, false);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("an unreadable save record in the browser's storage is kept aside and the game starts", async () => {
+  const context = await browser.newContext({ viewport: { width: W, height: H } });
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem('planted')) {
+      sessionStorage.setItem('planted', '1');
+      localStorage.setItem('kelvarro:save:broken', '{"NOW_AREANO": 3, "ITEMS": [1, 2');
+    }
+  });
+  const page = await playPage(context, 'broken');
+  const s = await state(page);
+  assert.equal(s.scene, 'TitleScene');
+  const kept = await page.evaluate(() => localStorage.getItem('kelvarro:save:broken:unreadable'));
+  assert.equal(kept, '{"NOW_AREANO": 3, "ITEMS": [1, 2');
   assert.deepEqual(page.errors, []);
   await context.close();
 });

@@ -127,9 +127,11 @@ var KelWebLibrary = {
       var c = KelWeb.canvas, r = c.getBoundingClientRect();
       return [(e.clientX - r.left) * c.width / (r.width || 1), (e.clientY - r.top) * c.height / (r.height || 1)];
     },
+    // The canvas has a pixel for each of the screen's: the page's size times
+    // its pixel ratio, so a phone's sharp screen gets sharp pictures.
     fit: function() {
-      var c = KelWeb.canvas;
-      var w = Math.max(1, Math.floor(window.innerWidth)), h = Math.max(1, Math.floor(window.innerHeight));
+      var c = KelWeb.canvas, ratio = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.floor(window.innerWidth * ratio)), h = Math.max(1, Math.floor(window.innerHeight * ratio));
       if (c.width != w || c.height != h) {
         c.width = w;
         c.height = h;
@@ -206,6 +208,16 @@ var KelWebLibrary = {
       });
       c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
       window.addEventListener('resize', function() { if (KelWeb.fitPage) KelWeb.fit(); });
+      // A zoom or a move to another screen changes the ratio without a resize.
+      var watchRatio = function() {
+        var q = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        var changed = function() {
+          if (KelWeb.fitPage) KelWeb.fit();
+          watchRatio();
+        };
+        if (q.addEventListener) q.addEventListener('change', changed, {once: true});
+      };
+      watchRatio();
       document.addEventListener('visibilitychange', function() {
         KelWeb.push(document.visibilityState == 'hidden' ? K.background : K.foreground, 0, 0);
         // A hidden page gets no animation frames: hand the change over now.
