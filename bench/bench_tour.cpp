@@ -7,7 +7,8 @@
 // frame of a visit (median over the views and the worst), and the frames
 // that ran over one 1/60 s frame, which the window drops. `wall` is wall
 // time of step, draw and present; in a window (DISPLAY set, --size 450x720)
-// it is the present-to-present gap. Memory: the most picture bytes held.
+// it is the present-to-present gap. Memory: the most picture bytes held, and
+// what all 25 views would take with no budget.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -103,6 +104,9 @@ public:
     }
     bool ok() const { return ok_; }
     size_t peakPictureBytes() const { return peak_; }
+    void unlimitedPictures() {
+        if (renderer_) renderer_->setPictureBudget(~size_t(0));
+    }
 
     GameSceneManager* controller() {
         GameObject* o = session_->engine().world().find("GameMain");
@@ -177,10 +181,24 @@ void BM_TourAllViews(benchmark::State& state) {
             Tour tour(dir / "data", window);
             if (tour.ok()) tour.visitAll(later);
         }
+        size_t all = 0;
+        {
+            // What every view of both cells takes at this size when nothing is let go.
+            fs::remove(dir / "data" / "save.db");
+            writeProgress(dir / "data");
+            Tour tour(dir / "data", window);
+            if (tour.ok()) {
+                tour.unlimitedPictures();
+                Pass unbounded;
+                tour.visitAll(unbounded);
+                all = tour.peakPictureBytes();
+            }
+        }
         report(state, "first", first);
         report(state, "revisit", again);
         report(state, "relaunch", later);
         state.counters["pictures_MiB"] = double(peak) / (1 << 20);
+        state.counters["all_views_MiB"] = double(all) / (1 << 20);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
