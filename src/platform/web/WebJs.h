@@ -43,7 +43,7 @@ void kel_http_cancel(int id);
 void kel_http_forget(int id);
 void kel_open_url(const char* url);
 int kel_share(const char* text, const char* url, const char* imagePath);  // 1: the share sheet
-char* kel_language();  // malloc'd
+char* kel_language();                                                     // malloc'd
 int kel_online();
 char* kel_page_param(const char* name);  // malloc'd
 void kel_report_exit(int code);
