@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -78,9 +80,11 @@ bool parseCommandLine(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--seed") {
             if (!need(i, v)) return false;
             char* end = nullptr;
+            errno = 0;
             o.seed = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end) {
-                error = "--seed takes a number";
+            // strtoull would take "-1" as the largest seed; a sign is no seed.
+            if (v.empty() || *end || !std::isdigit(static_cast<unsigned char>(v[0])) || errno == ERANGE) {
+                error = "--seed takes a whole number from 0";
                 return false;
             }
         } else if (a == "--size") {

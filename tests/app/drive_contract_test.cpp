@@ -134,7 +134,7 @@ TEST(DriveScriptParse, NumbersAtTheEdgesOfTheirRangesAreAccepted) {
     }
 }
 
-TEST(DriveCommandLine, FilesTheRunDependsOnMustBeFiles) {
+TEST(DriveCommandLine, FilesAndNumbersItDependsOnAreChecked) {
     const fs::path dir = fs::temp_directory_path() / ("kel_cmdline_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string file = (dir / "real.txt").string();
@@ -156,6 +156,10 @@ TEST(DriveCommandLine, FilesTheRunDependsOnMustBeFiles) {
         {{"--installed", missing}, false, "--installed: no such file"},
         {{"--installed", folder}, false, "--installed: a folder"},
         {{"--installed", file, "--verbose"}, true, ""},
+        {{"--seed", "-1"}, false, "--seed takes a whole number"},
+        {{"--seed", "18446744073709551616"}, false, "--seed takes a whole number"},
+        {{"--seed", "2.5"}, false, "--seed takes a whole number"},
+        {{"--seed", "18446744073709551615"}, true, ""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = {"kelvarro"};
