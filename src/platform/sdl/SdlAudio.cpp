@@ -56,7 +56,7 @@ SdlAudio::SdlAudio() {
         }
         error = Mix_GetError();
     }
-    log::error("audio device unavailable: " + error + "; playing without sound");
+    log::warn("audio device unavailable: " + error + "; playing without sound");
     session_.reset();
 }
 
