@@ -1,0 +1,44 @@
+// Exits 0 when the named inventory slots of a W x H screenshot look alike:
+// the centre pixel of each (slot k at design x = -300 + 120 k, y = -404,
+// origin at the centre, y up) within a few steps of the first one's. The
+// frame is placed as the window places it, scaled to fit and centred.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sdl/SdlPlatform.h"
+
+int main(int argc, char** argv) {
+    if (argc < 6) return 2;
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    if (!kel::readPicturePixels(argv[1], w, h, px)) {
+        std::fprintf(stderr, "%s: cannot read\n", argv[1]);
+        return 1;
+    }
+    if (w != std::atoi(argv[2]) || h != std::atoi(argv[3])) {
+        std::fprintf(stderr, "%s: %dx%d, expected %sx%s\n", argv[1], w, h, argv[2], argv[3]);
+        return 1;
+    }
+    const double scale = std::min(w / 720.0, h / 1152.0);
+    const int fx = (w - int(720 * scale)) / 2, fy = (h - int(1152 * scale)) / 2;
+    auto centre = [&](int k) {
+        const int x = fx + int((360 - 300 + 120 * k) * scale), y = fy + int((576 + 404) * scale);
+        return &px[(size_t(y) * w + x) * 4];
+    };
+    const uint8_t* first = centre(std::atoi(argv[4]));
+    int bad = 0;
+    for (int a = 5; a < argc; ++a) {
+        const uint8_t* p = centre(std::atoi(argv[a]));
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(p[c]) - int(first[c])) > 6) {
+                std::fprintf(stderr, "%s: slot %s is #%02x%02x%02x, slot %s #%02x%02x%02x\n", argv[1],
+                             argv[a], p[0], p[1], p[2], argv[4], first[0], first[1], first[2]);
+                ++bad;
+                break;
+            }
+    }
+    if (bad) return 1;
+    std::printf("%s: slots alike\n", argv[1]);
+    return 0;
+}
