@@ -446,6 +446,42 @@ INSTANTIATE_TEST_SUITE_P(Causes, UnwritableStore,
                              }
                          });
 
+// No store file can be made when the game starts: progress lives in memory,
+// and lands in a new file as soon as the folder takes one; a file that
+// appeared meanwhile holding progress of its own is never written over.
+TEST(UnmadeStore, MemoryLandsInTheFileOnceTheFolderTakesOne) {
+    for (const bool plantedMeanwhile : {false, true}) {
+        SCOPED_TRACE(plantedMeanwhile ? "a store appeared meanwhile" : "the folder became writable");
+        test::UnwritableFolder folder(test::Unwritable::Folder);
+        if (!folder.skipReason.empty()) GTEST_SKIP() << folder.skipReason;
+        ASSERT_TRUE(folder.lock());
+        log::clear();
+        auto store = openSqliteStore(folder.data().string());
+        EXPECT_TRUE(logged("in memory only"));
+        store->begin();
+        store->saveInt("NOW_AREANO", 5);
+        store->saveIntList("ITEMS", {2, 3});
+        store->commit();
+        EXPECT_FALSE(store->canSave());
+        EXPECT_FALSE(fs::exists(folder.db()));
+
+        folder.unlock();
+        if (plantedMeanwhile) openSqliteStore(folder.data().string())->saveInt("NOW_AREANO", 9);
+        store->saveInt("LAUNCH_COUNT", 2);
+        EXPECT_EQ(store->canSave(), !plantedMeanwhile);
+        EXPECT_EQ(store->loadInt("NOW_AREANO"), 5) << "the run goes on from what it holds";
+        store.reset();
+        auto file = openSqliteStore(folder.data().string());
+        if (plantedMeanwhile) {
+            EXPECT_EQ(file->all(), (Entries{{"NOW_AREANO", 9}}));
+        } else {
+            EXPECT_EQ(
+                file->all(),
+                (Entries{{"ITEMS", std::vector<int32_t>{2, 3}}, {"LAUNCH_COUNT", 2}, {"NOW_AREANO", 5}}));
+        }
+    }
+}
+
 TEST_F(FileStore, AFolderThatCannotHoldAStoreSaysItCannotSave) {
     writeFile(dir.path / "plain-file", "x");
     auto store = openSqliteStore((dir.path / "plain-file" / "data").string());

@@ -699,31 +699,86 @@ std::optional<std::string> moveAside(const fs::path& file, std::string* why) {
     return target;
 }
 
-// Progress kept for this run only: says so to the game, which tells the player.
+// Progress kept in memory because no store file could be used: says so to
+// the game, which tells the player. Each write outside a transaction first
+// tries the file again; a store that opens and is empty (the folder can take
+// a file now) gets what memory holds and takes over. One that holds anything
+// is left alone: it was not what this run started from, and memory must not
+// write over it.
 class MemoryOnlyStore final : public KeyValueStore {
 public:
-    bool exists(const std::string& key) override { return inner_->exists(key); }
-    std::optional<int32_t> loadInt(const std::string& key) override { return inner_->loadInt(key); }
+    MemoryOnlyStore(fs::path folder, std::string path) : folder_(std::move(folder)), path_(std::move(path)) {}
+
+    bool exists(const std::string& key) override { return live().exists(key); }
+    std::optional<int32_t> loadInt(const std::string& key) override { return live().loadInt(key); }
     std::optional<std::vector<int32_t>> loadIntList(const std::string& key) override {
-        return inner_->loadIntList(key);
+        return live().loadIntList(key);
     }
-    void saveInt(const std::string& key, int32_t value) override { inner_->saveInt(key, value); }
+    void saveInt(const std::string& key, int32_t value) override { writing().saveInt(key, value); }
     void saveIntList(const std::string& key, const std::vector<int32_t>& value) override {
-        inner_->saveIntList(key, value);
+        writing().saveIntList(key, value);
     }
-    void deleteKey(const std::string& key) override { inner_->deleteKey(key); }
-    void begin() override { inner_->begin(); }
-    void commit() override { inner_->commit(); }
-    bool canSave() override { return false; }
-    std::vector<std::pair<std::string, Value>> all() override { return inner_->all(); }
+    void deleteKey(const std::string& key) override { writing().deleteKey(key); }
+    void begin() override {
+        KeyValueStore& target = writing();
+        ++depth_;
+        target.begin();
+    }
+    void commit() override {
+        if (depth_ > 0) --depth_;
+        live().commit();
+    }
+    bool canSave() override { return real_ && real_->canSave(); }
+    std::vector<std::pair<std::string, Value>> all() override { return live().all(); }
 
 private:
-    std::unique_ptr<KeyValueStore> inner_ = makeMemoryStore();
+    KeyValueStore& live() { return real_ ? *real_ : *memory_; }
+
+    // The store a write goes to, after trying the file when no transaction is open.
+    KeyValueStore& writing() {
+        if (!real_ && depth_ == 0 && !given_up_) adopt();
+        return live();
+    }
+
+    void adopt() {
+        std::error_code ignored;
+        fs::create_directories(folder_, ignored);
+        const bool existed = present(fs::path(path_));
+        OpenAttempt attempt = SqliteStore::open(path_);
+        if (!attempt.store || !attempt.store->canSave()) return;
+        if (!attempt.store->all().empty()) {
+            given_up_ = true;
+            log::error("save store: " + path_ +
+                       " can be opened now but holds progress this run did not start from; it is left as it "
+                       "is, and this run's progress stays in memory");
+            return;
+        }
+        attempt.store->begin();
+        for (const auto& [key, value] : memory_->all()) {
+            if (const auto* number = std::get_if<int32_t>(&value))
+                attempt.store->saveInt(key, *number);
+            else
+                attempt.store->saveIntList(key, std::get<std::vector<int32_t>>(value));
+        }
+        attempt.store->commit();
+        if (!attempt.store->canSave()) return;
+        log::error("save store: " + path_ + (existed ? " can be used now" : " can be made now") +
+                   "; progress is saved to it from here on");
+        real_ = std::move(attempt.store);
+    }
+
+    fs::path folder_;
+    std::string path_;
+    std::unique_ptr<KeyValueStore> memory_ = makeMemoryStore();
+    std::unique_ptr<SqliteStore> real_;
+    int depth_ = 0;
+    bool given_up_ = false;
 };
 
-std::unique_ptr<KeyValueStore> inMemory(const std::string& why) {
-    log::error("save store: " + why + "; progress is kept in memory only for this run");
-    return std::make_unique<MemoryOnlyStore>();
+std::unique_ptr<KeyValueStore> inMemory(const fs::path& folder, const std::string& path,
+                                        const std::string& why) {
+    log::error("save store: " + why + "; progress is kept in memory only, until the store can be written");
+    return std::make_unique<MemoryOnlyStore>(folder, path);
 }
 
 }  // namespace
@@ -738,23 +793,26 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dataDir) {
 
     OpenAttempt first = SqliteStore::open(path);
     if (first.store) return std::move(first.store);
-    if (first.passing) return inMemory(path + " is in use or cannot be read now (" + first.reason + ")");
-    if (!present(file)) return inMemory("cannot create " + path + " (" + first.reason + ")");
+    if (first.passing)
+        return inMemory(folder, path, path + " is in use or cannot be read now (" + first.reason + ")");
+    if (!present(file)) return inMemory(folder, path, "cannot create " + path + " (" + first.reason + ")");
     // No permission, no space, an I/O error: the file may be perfectly good.
     if (!first.content)
-        return inMemory(path + " cannot be opened now (" + first.reason + "); it is left as it is");
+        return inMemory(folder, path,
+                        path + " cannot be opened now (" + first.reason + "); it is left as it is");
 
     std::string why;
     const auto aside = moveAside(file, &why);
     if (!aside)
-        return inMemory(path + " is unreadable (" + first.reason + ") and cannot be moved aside (" + why +
-                        ")");
+        return inMemory(
+            folder, path,
+            path + " is unreadable (" + first.reason + ") and cannot be moved aside (" + why + ")");
     log::error("save store: " + path + " is unreadable (" + first.reason + "); moved aside to " + *aside +
                ", starting a fresh store");
 
     OpenAttempt fresh = SqliteStore::open(path);
     if (fresh.store) return std::move(fresh.store);
-    return inMemory("cannot create a fresh " + path + " (" + fresh.reason + ")");
+    return inMemory(folder, path, "cannot create a fresh " + path + " (" + fresh.reason + ")");
 }
 
 }  // namespace kel
