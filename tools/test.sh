@@ -11,8 +11,9 @@ jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
-# Proof and hardening: the whole suite again under AddressSanitizer and UBSan,
-# then every fuzz target for 20 s, all at once.
+# Proof and hardening: the whole suite again under AddressSanitizer and UBSan
+# (the browser build's tests aside: they test emcc's output, which the
+# sanitizers do not instrument), then every fuzz target for 20 s, all at once.
 cmake --preset asan
 cmake --build --preset asan -j "$(nproc)"
 ctest --preset asan -j "$jobs"
