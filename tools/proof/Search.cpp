@@ -363,7 +363,9 @@ private:
         const Node& n = nodes_[size_t(id)];
         Record expect = game_.record();
         // Items on the poles of an unsolved device come back to the bar.
-        for (int v : game_.itemsOnPoles()) expect.items.push_back(v);
+        // Once the device is solved they stay on the poles for good.
+        if (expect.switches.size() > size_t(EVSW_ITEM_DRIVER) && expect.switches[EVSW_ITEM_DRIVER] == NON)
+            for (int v : game_.itemsOnPoles()) expect.items.push_back(v);
         ++x.roundTrips;
         bool ok = game_.restartAndContinue(false);
         std::string why;
