@@ -305,8 +305,9 @@ private:
             std::ofstream s(cont);
             s << "wait 0.2\ntap TitleSceneController.startBtn\nwait 2\nidle\ndump " << dump << "\n";
         }
-        std::uniform_real_distribution<double> when(0.0, whole);
-        for (long k = 0; k < so_.kills; ++k) {
+        // A game that ends before its kill is run again: the count is of kills that landed.
+        std::uniform_real_distribution<double> when(0.0, whole * 0.95);
+        for (long k = 0; rep.killsLanded < so_.kills && k < so_.kills * 3; ++k) {
             removeDir(dir);
             std::filesystem::create_directories(dir);
             {
