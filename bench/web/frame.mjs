@@ -4,7 +4,7 @@
 // size. Build the page first (cmake --preset web && cmake --build --preset
 // web); KEL_WEB_NODE_MODULES names the node packages (build/web-node/node_modules).
 import path from 'node:path';
-import { serve, launch, designToPage, source } from '../../tests/web/harness.mjs';
+import { serve, launch, designToPage, stayLocal, source } from '../../tests/web/harness.mjs';
 
 const { server, base } = await serve({
   '/': path.join(source, 'build-web/page'),
@@ -46,6 +46,7 @@ async function measure(page) {
 
 for (const [w, h] of [[450, 720], [720, 1152]]) {
   const page = await browser.newPage({ viewport: { width: w, height: h } });
+  await stayLocal(page.context());
   await page.goto(`${base}/?args=--data-dir%20bench&save=/drive/responses_first_cell.save.json`);
   await until(page, (s) => s.scene === 'TitleScene');
   console.log(`2d canvas ${w}x${h} title: ${(await measure(page)).toFixed(2)} ms a frame`);

@@ -3,7 +3,7 @@
 // .save.json applied. Usage: node drive_scripts.mjs [NAME...]
 import fs from 'node:fs';
 import path from 'node:path';
-import { serve, launch, scriptUrl, runPage, source } from './harness.mjs';
+import { serve, launch, scriptUrl, runPage, stayLocal, source } from './harness.mjs';
 
 const dir = path.join(source, 'tests/drive');
 const wanted = process.argv.slice(2);
@@ -22,6 +22,7 @@ async function worker() {
   // One browser context per script: storage starts empty, as a fresh data folder does.
   for (let stem = queue.shift(); stem; stem = queue.shift()) {
     const context = await browser.newContext();
+    await stayLocal(context);
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));

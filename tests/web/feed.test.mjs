@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import https from 'node:https';
 import os from 'node:os';
 import path from 'node:path';
-import { serve, launch, source } from './harness.mjs';
+import { serve, launch, stayLocal, source } from './harness.mjs';
 
 let work, browser;
 const servers = [];
@@ -68,6 +68,7 @@ async function titleWithFeed(port, name, done) {
   fs.writeFileSync(path.join(work, `${name}.settings.json`), JSON.stringify({ feedHost: `https://127.0.0.1:${port}` }));
   const { server, base } = await serve({ '/': path.join(source, 'build-web/page'), '/work/': work });
   const context = await browser.newContext({ viewport: { width: 450, height: 720 } });
+  await stayLocal(context);
   const p = await context.newPage();
   const args = `--data-dir ${name} --verbose --settings /run/${name}.settings.json`;
   const t0 = Date.now();

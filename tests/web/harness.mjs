@@ -136,3 +136,10 @@ export function designToPage(x, y, w, h) {
   const scale = Math.min(w / 720, h / 1152);
   return [w / 2 + x * scale, h / 2 - y * scale];
 }
+
+// Keeps a browser context on this machine: any https address but
+// 127.0.0.1's (the game's own feed host and pages) is answered with a 404
+// here instead of being looked up.
+export async function stayLocal(context) {
+  await context.route(/^https:\/\/(?!127\.0\.0\.1[:/])/, (route) => route.fulfill({ status: 404, contentType: 'text/plain', body: 'not here' }));
+}

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  serve, launch, scriptUrl, runPage, readPageFile, compareLayouts, designToPage, source,
+  serve, launch, scriptUrl, runPage, readPageFile, compareLayouts, designToPage, stayLocal, source,
 } from './harness.mjs';
 
 const W = 450, H = 720;
@@ -54,6 +54,7 @@ async function tapObject(page, name) {
 async function tapCentre(page) { await page.mouse.click(W / 2, H / 2); }
 
 async function playPage(context, dataDir) {
+  await stayLocal(context);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -79,6 +80,7 @@ test('the page draws the title and the first cell as the desktop does', async ()
   execFileSync(game, ['--data-dir', path.join(desk, 'data'), '--size', `${W}x${H}`, '--script',
     path.join(source, 'tests/web/layout.drive')], { cwd: desk, stdio: 'pipe' });
   const page = await browser.newPage();
+  await stayLocal(page.context());
   // layout.args gives the page the same size.
   const run = await runPage(page, scriptUrl(base, '/web/', path.join(source, 'tests/web'), 'layout'));
   assert.equal(run.exit, 0, run.out.filter((l) => !l.startsWith('[debug]')).join('\n'));
@@ -165,7 +167,8 @@ test('a touch starts a new game; a hidden page holds the fade and its sound; sho
   assert.equal(still.fading, true);
   assert.equal(still.scene, 'TitleScene');
   await setHidden(page, false);
-  const shown = await waitFor(page, (s) => s.scene === 'FirstScene' && !s.fading, 'the fade to end', 10);
+  const shown = await waitFor(page, (s) => s.scene === 'FirstScene' && !s.fading && !s.soundPaused,
+    'the fade to end and the sound to come back', 10);
   assert.equal(shown.background, false);
   assert.deepEqual(page.errors, []);
   await context.close();
@@ -184,6 +187,25 @@ test("an unreadable save record in the browser's storage is kept aside and the g
   assert.equal(s.scene, 'TitleScene');
   const kept = await page.evaluate(() => localStorage.getItem('kelvarro:save:broken:unreadable'));
   assert.equal(kept, '{"NOW_AREANO": 3, "ITEMS": [1, 2');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a link opens in a new tab; a share with no share sheet downloads the picture', async () => {
+  const context = await browser.newContext({ viewport: { width: W, height: H }, acceptDownloads: true });
+  const page = await playPage(context, 'links');
+  await page.waitForTimeout(800);
+  const popup = context.waitForEvent('page');
+  await tapObject(page, 'privacyBtn');
+  const tab = await popup;
+  assert.match(tab.url(), /^https:\/\/apps\.kelvarro\.test\/privacy/);
+  await tab.close();
+  const download = page.waitForEvent('download');
+  await tapObject(page, 'shareBtn');
+  const file = await download;
+  assert.equal(file.suggestedFilename(), 'kelvarro.png');
+  const bytes = fs.readFileSync(await file.path());
+  assert.deepEqual([...bytes.subarray(1, 4)], [0x50, 0x4e, 0x47]);  // a PNG: the shared frame
   assert.deepEqual(page.errors, []);
   await context.close();
 });
