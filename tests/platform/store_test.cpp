@@ -482,6 +482,37 @@ TEST(UnmadeStore, MemoryLandsInTheFileOnceTheFolderTakesOne) {
     }
 }
 
+// The file is replaced by something that is no file while the store reads it
+// through a read-only connection: the store has nothing it can open, and
+// every call must still answer softly until it can open a store again.
+TEST(VanishedStore, CallsWithNothingOpenAnswerSoftly) {
+    test::UnwritableFolder folder(test::Unwritable::Folder);
+    if (!folder.skipReason.empty()) GTEST_SKIP() << folder.skipReason;
+    openSqliteStore(folder.data().string())->saveInt("NOW_AREANO", 3);
+    ASSERT_TRUE(folder.lock());
+    auto store = openSqliteStore(folder.data().string());
+    ASSERT_EQ(store->loadInt("NOW_AREANO"), 3);
+    EXPECT_FALSE(store->canSave());
+    folder.unlock();
+    fs::remove(folder.db());
+    fs::create_directory(folder.db());
+    log::clear();
+    store->begin();
+    store->saveInt("NOW_AREANO", 4);
+    store->commit();
+    store->saveIntList("ITEMS", {1});
+    store->deleteKey("ITEMS");
+    EXPECT_FALSE(store->canSave());
+    EXPECT_FALSE(store->exists("NOW_AREANO"));
+    EXPECT_EQ(store->loadInt("NOW_AREANO"), std::nullopt);
+    EXPECT_TRUE(store->all().empty());
+    EXPECT_TRUE(logged("cannot be opened now"));
+    fs::remove(folder.db());
+    store->saveInt("NOW_AREANO", 5);
+    EXPECT_TRUE(store->canSave());
+    EXPECT_EQ(store->loadInt("NOW_AREANO"), 5);
+}
+
 TEST_F(FileStore, AFolderThatCannotHoldAStoreSaysItCannotSave) {
     writeFile(dir.path / "plain-file", "x");
     auto store = openSqliteStore((dir.path / "plain-file" / "data").string());

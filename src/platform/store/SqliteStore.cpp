@@ -90,6 +90,8 @@ class StatementUse {
 public:
     explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
     ~StatementUse() {
+        // Null while the store has nothing open; SQLite does not take a null here.
+        if (statement_ == nullptr) return;
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
     }
@@ -245,6 +247,7 @@ public:
     bool canSave() override { return !readOnly_ && !blocked_; }
 
     bool exists(const std::string& key) override {
+        if (db_ == nullptr) return false;  // nothing open now: said when it closed
         StatementUse use(select_);
         bindKey(select_, key);
         const int rc = sqlite3_step(select_);
@@ -340,6 +343,7 @@ public:
 
     std::vector<std::pair<std::string, Value>> all() override {
         std::vector<std::pair<std::string, Value>> entries;
+        if (db_ == nullptr) return entries;
         StatementUse use(list_);
         int rc;
         while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
@@ -410,6 +414,7 @@ private:
     }
 
     std::optional<Value> load(const std::string& key) {
+        if (db_ == nullptr) return std::nullopt;
         StatementUse use(select_);
         bindKey(select_, key);
         const int rc = sqlite3_step(select_);
@@ -479,7 +484,7 @@ private:
     }
 
     void rollbackIfOpen() {
-        if (sqlite3_get_autocommit(db_) != 0) return;  // SQLite already rolled it back
+        if (db_ == nullptr || sqlite3_get_autocommit(db_) != 0) return;  // SQLite already rolled it back
         StatementUse use(rollback_);
         const int rc = sqlite3_step(rollback_);
         if (rc != SQLITE_DONE) logFailure("rolling back", rc);
