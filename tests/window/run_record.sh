@@ -10,7 +10,9 @@ rm -rf "$work"; mkdir -p "$work"; cd "$work"
 # The live side waits while the player (xdotool) plays, dumping the state
 # every quarter second so the player acts only once the screen is ready; at
 # the end the state is dumped to compare with the replay's.
-for _ in $(seq 120); do printf 'wait 0.25\ndump now.json\n'; done > live.drive
+# Long enough for a loaded machine: the player waits for each screen, up to
+# 20 s apiece, so the live side must outlast the slowest session.
+for _ in $(seq 360); do printf 'wait 0.25\ndump now.json\n'; done > live.drive
 echo "dump live.json" >> live.drive
 
 cat > player.sh <<'PLAYER'
