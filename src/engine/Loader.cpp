@@ -90,9 +90,10 @@ std::unique_ptr<GameObject> buildObject(const Json& data, LoadContext& ctx, cons
     };
     if (!data.is_object()) return fail("an object must be a JSON object");
     if (data.contains("prefab")) return buildPrefabInstance(data, ctx, where);
-    std::string name = data.value("name", std::string{});
+    // Checked before it is read: reading a name that is not a string throws.
     if (!data.contains("name") || !data["name"].is_string())
         return fail("field \"name\" missing or not a string");
+    std::string name = data["name"].get<std::string>();
     auto obj = std::make_unique<GameObject>(name);
     here = where.empty() ? name : where + "/" + name;
     static const char* known[] = {"name", "active", "position", "scale", "components", "children"};

@@ -46,6 +46,12 @@ TEST_F(EngineTest, NamedEnumFieldsTakeTheirNameOrTheirNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDataTest,
     ::testing::Values(
+        // Once read before it was checked, which threw out of the loader.
+        BadCase{"a name that is not a string",
+                R"({"name": [0, 0, 0], "components": [{"type": "SpriteRenderer"}]})",
+                {"field \"name\" missing or not a string"},
+                {},
+                {}},
         BadCase{"unknown component",
                 R"({"name": "Broken", "components": [{"type": "NoSuchThing"}]})",
                 {"Broken", "NoSuchThing"},
