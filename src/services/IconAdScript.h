@@ -30,6 +30,10 @@ private:
     std::string shownId_;
 };
 
+/// The feed's `text` shortened with "…" so that it breaks into no more lines
+/// than a text widget of `fontSize`, `box` and `lineSpacing` holds (at least one).
+std::string fitFeedText(const std::string& text, float fontSize, Vec2 box, float lineSpacing);
+
 class IconAdTitleScript : public Component {
 public:
     const char* typeName() const override { return "IconAdTitleScript"; }
