@@ -29,10 +29,10 @@ struct Shape {
     int min, max;
 };
 const Shape kCommands[] = {
-    {"wait", 1, 1},       {"frames", 1, 1},  {"idle", 0, 1},    {"tap", 1, 3},
-    {"press", 1, 3},      {"release", 1, 3}, {"restart", 0, 0}, {"kill", 0, 0},
-    {"screenshot", 1, 1}, {"dump", 0, 1},    {"ads", 2, 2},     {"echo", 0, -1},
-    {"expect", 1, -1},    {"resize", 2, 2},  {"dialog", 1, 1},  {"click", 1, 3},
+    {"wait", 1, 1},    {"frames", 1, 1},  {"idle", 0, 1},    {"tap", 1, 3},        {"press", 1, 3},
+    {"release", 1, 3}, {"restart", 0, 0}, {"kill", 0, 0},    {"screenshot", 1, 1}, {"dump", 0, 1},
+    {"ads", 2, 2},     {"echo", 0, -1},   {"expect", 1, -1}, {"resize", 2, 2},     {"dialog", 1, 1},
+    {"click", 1, 3},   {"back", 0, 0},
 };
 const std::set<std::string> kExpects = {
     "scene",   "area",      "switch", "items",        "selected",      "message", "no-message",
@@ -534,6 +534,11 @@ private:
                 return 2;
             }
             frame();  // the game sees the new size, as after a player's drag
+            return 0;
+        }
+        if (cmd == "back") {
+            eng().pressBack();
+            frame();
             return 0;
         }
         if (cmd == "expect") return expect(w, err);

@@ -105,6 +105,46 @@ void Engine::noticeResize() {
     for (auto& [id, fn] : listeners) fn();
 }
 
+int Engine::addBackHandler(std::function<void()> fn) {
+    int id = nextBackHandler_++;
+    backHandlers_.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Engine::removeBackHandler(int id) {
+    std::erase_if(backHandlers_, [id](const auto& h) { return h.first == id; });
+}
+
+void Engine::pressBack() {
+    if (backHolds_ > 0) return;
+    if (!backHandlers_.empty()) {
+        // A copy: the handler usually removes itself.
+        auto fn = backHandlers_.back().second;
+        if (fn) fn();
+        return;
+    }
+    if (quitOnBack_) quit_ = true;
+}
+
+void Engine::holdGame() {
+    ++held_;
+    updateSoundPause();
+}
+
+void Engine::releaseGame() {
+    if (held_ > 0) --held_;
+    updateSoundPause();
+}
+
+// One answer for both reasons to be quiet, so coming back from the
+// background under a full-screen ad does not start the sound again.
+void Engine::updateSoundPause() {
+    bool paused = background_ || held_ > 0;
+    if (paused == soundPaused_) return;
+    soundPaused_ = paused;
+    if (audioDevice_) audioDevice_->setPaused(paused);
+}
+
 void Engine::handleEvents() {
     noticeResize();
     if (!events_) return;
@@ -121,19 +161,15 @@ void Engine::handleEvents() {
                 quit_ = true;
                 break;
             case AppEvent::Back:
-                if (quitOnBack_ && backHolds_ == 0) quit_ = true;
+                pressBack();
                 break;
             case AppEvent::Background:
-                if (!background_) {
-                    background_ = true;
-                    if (audioDevice_) audioDevice_->setPaused(true);
-                }
+                background_ = true;
+                updateSoundPause();
                 break;
             case AppEvent::Foreground:
-                if (background_) {
-                    background_ = false;
-                    if (audioDevice_) audioDevice_->setPaused(false);
-                }
+                background_ = false;
+                updateSoundPause();
                 break;
             case AppEvent::Resized:
                 lastSignature_ = 0;

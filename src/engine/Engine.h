@@ -111,6 +111,14 @@ public:
         if (backHolds_ > 0) --backHolds_;
     }
     bool backKeyHeld() const { return backHolds_ > 0; }
+    /// While any is added, the back key calls the latest one instead of
+    /// quitting, as a phone's back button closes what covers the game. A held
+    /// back key still does nothing. Returns an id for removeBackHandler.
+    int addBackHandler(std::function<void()> fn);
+    void removeBackHandler(int id);
+    /// What the platform's back key does, also for scripts and tests that
+    /// have no key to press.
+    void pressBack();
 
     /// Draws the frame being built once its work is done and writes it as a
     /// PNG to the full path `file` (a failure is logged; the file is then missing).
@@ -122,12 +130,11 @@ public:
     /// While held, only the kept objects (the services and whatever a
     /// platform shows above every scene) start and tick and take taps; the
     /// scenes, tweens, delayed calls and the fade wait, as a phone pauses an
-    /// app under another's full-screen view. The frame clock runs on. A count:
-    /// each hold is released once.
-    void holdGame() { ++held_; }
-    void releaseGame() {
-        if (held_ > 0) --held_;
-    }
+    /// app under another's full-screen view. The frame clock runs on, and the
+    /// game's sound is paused until the last hold goes. A count: each hold is
+    /// released once.
+    void holdGame();
+    void releaseGame();
     bool gameHeld() const { return held_ > 0; }
 
     /// The camera of the active scene (its first active Camera), or null.
@@ -147,6 +154,7 @@ public:
 private:
     void handleEvents();
     void noticeResize();
+    void updateSoundPause();
     IRenderer* renderer_;
     IAudio* audioDevice_;
     IEventSource* events_;
@@ -168,6 +176,9 @@ private:
     bool quit_ = false;
     bool background_ = false;
     int held_ = 0;
+    bool soundPaused_ = false;
+    std::vector<std::pair<int, std::function<void()>>> backHandlers_;
+    int nextBackHandler_ = 1;
     uint64_t lastSignature_ = 0;
     int lastOutputW_ = -1, lastOutputH_ = -1;
     std::vector<std::pair<int, std::function<void()>>> resizeListeners_;

@@ -112,5 +112,60 @@ TEST(AppEvents, TheBackKeyQuitsOnlyWhenAskedToAndTheWindowAlways) {
     }
 }
 
+// What covers the game (a full-screen ad) takes the back key from the
+// quit: the latest one added is closed first; a modal dialog's hold wins
+// over both; with every handler gone the key quits again.
+TEST(AppEvents, TheBackKeyClosesWhatCoversTheGameBeforeItQuits) {
+    Events events;
+    Engine eng(nullptr, nullptr, &events);
+    eng.setQuitOnBack(true);
+    std::vector<int> closed;
+    int first = eng.addBackHandler([&] { closed.push_back(1); });
+    int second = 0;
+    second = eng.addBackHandler([&] {
+        closed.push_back(2);
+        eng.removeBackHandler(second);  // a card closing itself from its handler
+    });
+    events.next.push_back({AppEvent::Back});
+    eng.step();
+    EXPECT_EQ(std::vector<int>{2}, closed);
+    eng.holdBackKey();
+    eng.pressBack();
+    EXPECT_EQ(std::vector<int>{2}, closed) << "a held back key does nothing at all";
+    eng.releaseBackKey();
+    eng.pressBack();
+    EXPECT_EQ((std::vector<int>{2, 1}), closed);
+    EXPECT_FALSE(eng.quitRequested());
+    eng.removeBackHandler(first);
+    eng.pressBack();
+    EXPECT_TRUE(eng.quitRequested());
+}
+
+// A hold and the background each pause the sound; it plays again only when
+// neither is left, and each change reaches the device once.
+TEST(AppEvents, TheSoundIsPausedWhileTheGameIsHeldOrAway) {
+    Events events;
+    Speaker speaker;
+    Engine eng(nullptr, &speaker, &events);
+    eng.holdGame();
+    eng.holdGame();
+    EXPECT_EQ(std::vector<bool>{true}, speaker.pauses);
+    events.next.push_back({AppEvent::Background});
+    eng.step();
+    eng.releaseGame();
+    eng.releaseGame();
+    EXPECT_EQ(std::vector<bool>{true}, speaker.pauses) << "still in the background";
+    events.next.push_back({AppEvent::Foreground});
+    eng.step();
+    EXPECT_EQ((std::vector<bool>{true, false}), speaker.pauses);
+    eng.holdGame();
+    events.next.push_back({AppEvent::Background});
+    events.next.push_back({AppEvent::Foreground});
+    eng.step();
+    EXPECT_EQ((std::vector<bool>{true, false, true}), speaker.pauses) << "back under a hold: still quiet";
+    eng.releaseGame();
+    EXPECT_EQ((std::vector<bool>{true, false, true, false}), speaker.pauses);
+}
+
 }  // namespace
 }  // namespace kel

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
@@ -14,6 +15,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
+#include "engine/backend/Audio.h"
+#include "engine/backend/Events.h"
 #include "platform/ads/StandInAdNetwork.h"
 #include "services/AdManager.h"
 #include "services/MyUtility.h"
@@ -25,6 +28,22 @@ namespace {
 
 const char* const kNoAdText =
     "広告の取得に失敗しました\n時間をおいて再度お試し下さい\n(広告取得には通信が必要です)";
+
+class Events : public IEventSource {
+public:
+    void poll(std::vector<AppEvent>& out) override {
+        out.insert(out.end(), next.begin(), next.end());
+        next.clear();
+    }
+    std::vector<AppEvent> next;
+};
+
+class Speaker : public IAudio {
+public:
+    void play(const std::string&) override {}
+    void setPaused(bool p) override { paused = p; }
+    bool paused = false;
+};
 
 class AdManagerTest : public ::testing::Test {
 protected:
@@ -43,7 +62,7 @@ protected:
     }
     /// Starts the services as the manager scene would.
     void start() {
-        eng = std::make_unique<Engine>(nullptr, nullptr, nullptr);
+        eng = std::make_unique<Engine>(nullptr, &speaker, &events);
         registerEngineComponents();
         registerServiceComponents();
         World& w = eng->world();
@@ -75,6 +94,8 @@ protected:
         return -1;
     }
 
+    Events events;
+    Speaker speaker;
     std::unique_ptr<Engine> eng;
     AdManager* ad = nullptr;
     MyUtility* util = nullptr;
@@ -347,6 +368,50 @@ TEST_F(AdCardTest, ClosingACardEarlyForfeitsTheRewardAndEndsTheInterstitial) {
     EXPECT_FALSE(eng->world().find("AdInterstitial"));
     EXPECT_FALSE(eng->gameHeld());
     EXPECT_NE(shown, ad->interstitial) << "a closed interstitial is replaced by a fresh one";
+}
+
+// A phone's back button leaves a full-screen ad as its close button does; it
+// never quits the game under the card. The game's sound is paused while the
+// card is up, and stays paused when the game returns from the background
+// under it.
+TEST_F(AdCardTest, TheBackKeyClosesACardNeverTheGameAndTheSoundWaitsUnderIt) {
+    struct Case {
+        const char* card;
+        bool rewarded;
+    } cases[] = {{"AdRewarded", true}, {"AdInterstitial", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        startKept(5);
+        eng->setQuitOnBack(true);
+        if (c.rewarded) {
+            ad->playRewordMovie();
+        } else {
+            ad->lastInterTime = now() - 241;
+            ASSERT_TRUE(ad->showInterstitial());
+        }
+        seconds(1);
+        ASSERT_TRUE(eng->world().find(c.card));
+        EXPECT_TRUE(speaker.paused) << "the game's sound waits under the card";
+        events.next.push_back({AppEvent::Background});
+        eng->step();
+        events.next.push_back({AppEvent::Foreground});
+        eng->step();
+        EXPECT_TRUE(speaker.paused) << "back from the background, the card still covers the game";
+
+        events.next.push_back({AppEvent::Back});
+        seconds(0.5);
+        EXPECT_FALSE(eng->quitRequested()) << "the back key closes the card, not the game";
+        EXPECT_FALSE(eng->world().find(c.card));
+        EXPECT_FALSE(eng->gameHeld());
+        EXPECT_FALSE(speaker.paused) << "the sound resumes once the card is gone";
+        seconds(6);
+        EXPECT_FALSE(ad->rewordGetFlg) << "left early, the rewarded ad pays nothing";
+
+        events.next.push_back({AppEvent::Back});
+        eng->step();
+        EXPECT_TRUE(eng->quitRequested()) << "with no card up the back key quits again";
+        eng.reset();
+    }
 }
 
 TEST_F(AdCardTest, WithNoCardTimeTheCardsCloseOnTheFrameTheyOpen) {

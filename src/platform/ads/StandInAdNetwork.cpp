@@ -61,8 +61,11 @@ private:
 };
 
 // One thing the stand-in shows, made from a template and kept above every
-// scene. A full-screen card holds the game while it is up. A template that
-// cannot be made is logged by the loader; the ad then runs its course unseen.
+// scene. A full-screen card holds the game (and its sound) while it is up,
+// and the back key closes it as its close button would, the way a phone's
+// back button leaves a full-screen ad: it never quits the game under it. A
+// template that cannot be made is logged by the loader; the ad then runs its
+// course unseen.
 class Shown {
 public:
     ~Shown() { close(); }
@@ -79,6 +82,11 @@ public:
         if (holdsGame) {
             eng->holdGame();
             holding_ = true;
+            backHandler_ = eng->addBackHandler([this] {
+                GameObject* card = obj_.get();
+                AdCard* c = card ? card->getComponent<AdCard>() : nullptr;
+                if (auto close = c ? c->onClose : nullptr) close();
+            });
         }
         return o->getComponent<AdCard>();
     }
@@ -87,8 +95,10 @@ public:
         if (engine_ && engine_ == Engine::tryGet() && engine_->hasWorld()) {
             if (GameObject* o = obj_.get()) engine_->world().destroy(o);
             if (holding_) engine_->releaseGame();
+            if (backHandler_) engine_->removeBackHandler(backHandler_);
         }
         holding_ = false;
+        backHandler_ = 0;
         engine_ = nullptr;
         obj_ = ObjRef{};
     }
@@ -98,6 +108,7 @@ private:
     ObjRef obj_;
     Engine* engine_ = nullptr;
     bool holding_ = false;
+    int backHandler_ = 0;
 };
 
 // A load answers after a short delay: filled, or failed with "No fill"
