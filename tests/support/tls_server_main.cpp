@@ -1,10 +1,12 @@
 // The local HTTPS server of the house-ad tests, as a program: serves a feed
 // file and a folder on 127.0.0.1, writes its port to a file, and ends by
 // itself after its lifetime.
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "support/TlsServer.h"
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     std::string cert, key, root, feed, portFile;
     bool silent = false;
     double lifetime = 60;
+    double feedDelay = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -42,6 +45,8 @@ int main(int argc, char** argv) {
             lifetime = std::atof(next().c_str());
         else if (a == "--silent")
             silent = true;
+        else if (a == "--delay")  // seconds before the feed is answered
+            feedDelay = std::atof(next().c_str());
         else {
             std::cerr << "tls_server: unknown option " << a << "\n";
             return 2;
@@ -54,9 +59,10 @@ int main(int argc, char** argv) {
             return r;
         }
         std::string file;
-        if (path == "/appsetting/escape.plist" && !feed.empty())
+        if (path == "/appsetting/escape.plist" && !feed.empty()) {
             file = feed;
-        else if (!root.empty() && path.find("..") == std::string::npos)
+            if (feedDelay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(feedDelay));
+        } else if (!root.empty() && path.find("..") == std::string::npos)
             file = root + path;
         if (file.empty() || !readFile(file, r.body)) {
             r.status = 404;
