@@ -92,9 +92,6 @@ public:
     bool startSession(const std::string& firstScene);
     void endSession(bool kill);
 
-    /// Every OBJ_ID and item seen tapped or used, for the never-used report.
-    std::vector<bool> objectsTapped = std::vector<bool>(57, false);
-
 private:
     app::Options options_;
     std::unique_ptr<app::Platform> platform_;

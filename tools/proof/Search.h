@@ -13,7 +13,6 @@ struct SearchOptions {
     bool roundTrip = false;  // save, restart, continue and compare every state
     int processSample = 0;   // that many states also through a real kelvarro process
     std::string gameBinary;  // the kelvarro executable, for the process sample
-    std::string assetsRoot;  // handed to the process sample
     std::string scriptOut;   // where the shortest path to a soft-lock is written
     int jobs = 1;            // worker processes
     bool verbose = false;

@@ -120,7 +120,6 @@ int main(int argc, char** argv) {
     if (mode == "search") {
         so.verbose = verbose;
         so.gameBinary = game;
-        so.assetsRoot = assets;
         proof::SearchReport r = proof::runSearch(opt, so);
         for (auto& l : r.lines) std::cout << l << "\n";
         rc = (r.softLocks == 0 && (r.endingReached || so.maxStates > 0) && r.roundTripFailures == 0 &&
