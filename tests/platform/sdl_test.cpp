@@ -14,6 +14,7 @@
 #include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/MediaCheck.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -421,7 +422,7 @@ TEST(PngWrite, EveryPixelReadsBackExactly) {
                 }
         EXPECT_EQ(wrong, 0u) << c.what;
 
-        // Our own reader gives the same bytes, in either channel order.
+        // The cache's reader gives the same bytes, in either channel order.
         for (bool bgra : {false, true}) {
             std::vector<uint8_t> mine;
             ASSERT_TRUE(png::decodeRgba(bytes, w, h, mine, bgra)) << c.what;
@@ -439,6 +440,25 @@ TEST(PngWrite, EveryPixelReadsBackExactly) {
         }
         EXPECT_FALSE(png::decodeRgba(bytes.substr(0, bytes.size() - 12), w, h, back))
             << c.what << " cut short";
+    }
+    // A well-formed file declaring a side past the renderer's largest picture
+    // is refused before its rows are unpacked.
+    uint8_t px[4 * 4] = {};
+    const std::string small = png::encodeRgba(px, 2, 2, 8);
+    for (uint32_t side : {uint32_t(media::kMaxPictureSide + 1), uint32_t(1) << 30}) {
+        std::string big = small;
+        for (int k = 0; k < 4; ++k) big[16 + k] = char(side >> (24 - 8 * k));  // the header's width
+        uint32_t crc = 0xffffffffu;  // the header chunk's checksum, so only the size is wrong
+        for (size_t i = 12; i < 12 + 4 + 13; ++i) {
+            crc ^= uint8_t(big[i]);
+            for (int b = 0; b < 8; ++b) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xffffffffu;
+        for (int k = 0; k < 4; ++k) big[29 + k] = char(crc >> (24 - 8 * k));
+        std::vector<uint8_t> mine;
+        int w = 0, h = 0;
+        EXPECT_FALSE(png::decodeRgba(big, w, h, mine)) << side;
+        EXPECT_LT(mine.size(), size_t(1) << 20) << side;
     }
     fs::remove(file);
     EXPECT_TRUE(png::encodeRgba(nullptr, 4, 4, 16).empty());

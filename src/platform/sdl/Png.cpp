@@ -1,29 +1,30 @@
 #include "platform/sdl/Png.h"
 
 #include <libdeflate.h>
+#include <png.h>
 #include <zlib.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <utility>
+
+#include "engine/MediaCheck.h"
 
 namespace kel::png {
 namespace {
 
 const unsigned char kMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-// Pictures larger than this are not ours to read back (16384 x 16384 RGBA).
-constexpr uint64_t kMaxPixels = uint64_t(16384) * 16384;
+// Every file ends with this chunk; a file without it was cut short.
+const unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+
+bool fits(uint64_t w, uint64_t h) {
+    return w > 0 && h > 0 && w <= uint64_t(media::kMaxPictureSide) && h <= uint64_t(media::kMaxPictureSide);
+}
 
 void be32(std::string& out, uint32_t v) {
     out += char(v >> 24);
     out += char(v >> 16);
     out += char(v >> 8);
     out += char(v);
-}
-
-uint32_t readBe32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
 void chunk(std::string& out, const char* type, const void* data, size_t n) {
@@ -34,22 +35,10 @@ void chunk(std::string& out, const char* type, const void* data, size_t n) {
     be32(out, libdeflate_crc32(0, out.data() + at, n + 4));
 }
 
-struct Decompressor {
-    libdeflate_decompressor* d;
-    ~Decompressor() {
-        if (d) libdeflate_free_decompressor(d);
-    }
-};
-
-uint8_t paeth(int a, int b, int c) {
-    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
-
 }  // namespace
 
 std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgra) {
-    if (!pixels || w <= 0 || h <= 0 || stride < w * 4 || uint64_t(w) * uint64_t(h) > kMaxPixels) return {};
+    if (!pixels || w <= 0 || h <= 0 || !fits(uint64_t(w), uint64_t(h)) || stride < w * 4) return {};
     const size_t rowBytes = size_t(w) * 4 + 1;
     std::vector<unsigned char> raw(rowBytes * size_t(h));
     for (int y = 0; y < h; ++y) {
@@ -100,77 +89,26 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
 }
 
 bool decodeRgba(const std::string& file, int& w, int& h, std::vector<uint8_t>& out, bool bgra) {
-    const auto* p = reinterpret_cast<const unsigned char*>(file.data());
-    const size_t n = file.size();
-    if (n < 8 + 25 || std::memcmp(p, kMagic, 8) != 0) return false;
-    std::string idat;
-    bool header = false, end = false;
-    for (size_t at = 8; at + 12 <= n && !end;) {
-        uint32_t len = readBe32(p + at);
-        if (len > n - at - 12) return false;
-        const unsigned char* type = p + at + 4;
-        const unsigned char* body = p + at + 8;
-        if (readBe32(body + len) != libdeflate_crc32(0, type, len + 4)) return false;
-        if (std::memcmp(type, "IHDR", 4) == 0) {
-            if (len != 13) return false;
-            w = int(readBe32(body));
-            h = int(readBe32(body + 4));
-            // 8-bit RGBA, deflate, standard filters, no interlace: what we write.
-            if (w <= 0 || h <= 0 || uint64_t(w) * uint64_t(h) > kMaxPixels || body[8] != 8 || body[9] != 6 ||
-                body[10] != 0 || body[11] != 0 || body[12] != 0)
-                return false;
-            header = true;
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            idat.append(reinterpret_cast<const char*>(body), len);
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
-            end = true;
-        }
-        at += size_t(len) + 12;
-    }
-    if (!header || !end || idat.empty()) return false;
-    const size_t rowBytes = size_t(w) * 4 + 1;
-    std::vector<unsigned char> raw(rowBytes * size_t(h));
-    Decompressor dec{libdeflate_alloc_decompressor()};
-    if (!dec.d) return false;
-    size_t got = 0;
-    if (libdeflate_zlib_decompress(dec.d, idat.data(), idat.size(), raw.data(), raw.size(), &got) !=
-            LIBDEFLATE_SUCCESS ||
-        got != raw.size())
+    // A file cut short may still hold every row; it is refused all the same,
+    // since what else it lost is unknown.
+    if (file.size() < 8 + 25 + 12 || std::memcmp(file.data(), kMagic, 8) != 0 ||
+        std::memcmp(file.data() + file.size() - 12, kEnd, 12) != 0)
         return false;
-    const size_t stride = size_t(w) * 4;
-    out.resize(stride * size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* src = raw.data() + size_t(y) * rowBytes;
-        const unsigned filter = *src++;
-        uint8_t* row = out.data() + size_t(y) * stride;
-        const uint8_t* up = y > 0 ? row - stride : nullptr;
-        switch (filter) {
-            case 0:
-                std::memcpy(row, src, stride);
-                break;
-            case 1:  // what we write: one pass, left to right
-                std::memcpy(row, src, 4);
-                for (size_t x = 4; x < stride; ++x) row[x] = uint8_t(src[x] + row[x - 4]);
-                break;
-            case 2:
-                for (size_t x = 0; x < stride; ++x) row[x] = uint8_t(src[x] + (up ? up[x] : 0));
-                break;
-            case 3:
-                for (size_t x = 0; x < stride; ++x)
-                    row[x] = uint8_t(src[x] + ((x >= 4 ? row[x - 4] : 0) + (up ? up[x] : 0)) / 2);
-                break;
-            case 4:
-                for (size_t x = 0; x < stride; ++x) {
-                    int a = x >= 4 ? row[x - 4] : 0, b = up ? up[x] : 0, c = up && x >= 4 ? up[x - 4] : 0;
-                    row[x] = uint8_t(src[x] + paeth(a, b, c));
-                }
-                break;
-            default:
-                return false;
-        }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
+    // An absurd declared size is refused before anything is decoded.
+    if (!fits(image.width, image.height)) {
+        png_image_free(&image);
+        return false;
     }
-    if (bgra)
-        for (size_t i = 0; i < out.size(); i += 4) std::swap(out[i], out[i + 2]);
+    image.format = bgra ? PNG_FORMAT_BGRA : PNG_FORMAT_RGBA;
+    w = int(image.width);
+    h = int(image.height);
+    out.resize(PNG_IMAGE_SIZE(image));
+    // Frees the image on success and on failure alike.
+    if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) return false;
     return true;
 }
 

@@ -1,6 +1,15 @@
-// PNG files written quickly, and read quickly when we wrote them: screenshots
-// and the rasterised-picture cache favour speed over size (fast deflate over
-// rows filtered by their left neighbour, which flat vector art compresses well).
+// PNG files for screenshots and the rasterised-picture cache.
+//
+// Reading is the picture library's (libpng): the cache's files come back from
+// the data folder, where anything may have happened to them.
+//
+// Writing stays our own small container around zlib, because it is the
+// walkthrough's largest cost and the library cannot match it: with the same
+// settings (level 1, run-length matching, every row filtered by its left
+// neighbour) libpng writes the very same bytes but takes about 1.25x the time
+// on the game's 720 x 1152 screenshots, the difference being zlib's own
+// checksums, which the library cannot hand to a faster one. Here zlib only
+// deflates and libdeflate sums.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,12 +18,14 @@
 namespace kel::png {
 
 /// Encodes `h` rows of `w` RGBA pixels (`stride` bytes apart; `bgra` when
-/// the bytes are B, G, R, A) as a PNG file's bytes. Empty on failure.
+/// the bytes are B, G, R, A) as a PNG file's bytes. Empty on failure or for
+/// a side over the renderer's largest picture.
 std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgra = false);
 
-/// Decodes an 8-bit RGBA, non-interlaced PNG (what encodeRgba writes, any
-/// row filter) into tightly packed rows, as B, G, R, A bytes when `bgra`.
-/// False, with nothing promised about `out`, for anything else or a damaged file.
+/// Decodes a PNG into tightly packed 8-bit rows, as B, G, R, A bytes when
+/// `bgra` (R, G, B, A otherwise). False, with nothing promised about `out`,
+/// for a damaged or cut-short file, or one that declares a side over the
+/// renderer's largest picture (refused before anything is decoded).
 bool decodeRgba(const std::string& file, int& w, int& h, std::vector<uint8_t>& out, bool bgra = false);
 
 }  // namespace kel::png
