@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/MediaCheck.h"
+#include "platform/sdl/PictureCache.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -253,6 +255,125 @@ TEST_F(SdlPlatformTest, PicturesAreRasterisedAtTheirShownSizeAndCached) {
     EXPECT_EQ(rasterised, 1);
     EXPECT_EQ(cached, 0);
     EXPECT_TRUE(f.rgba == first.rgba);
+}
+
+// The cache's files stay under its cap: the least recently used go first,
+// files made for another output size before those, and nothing it did not
+// write itself is ever removed, whatever its record says.
+TEST_F(SdlPlatformTest, PictureCacheStaysUnderItsCap) {
+    struct Step {
+        char op;  // w: write, r: read, o: output size, R: a new run, x: file deleted, f: record forged, d:
+                  // damaged
+        char id;  // the picture (a, b, ...)
+        size_t size;  // bytes written; the output's side for 'o'
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::string kept;  // the pictures left, in order
+    };
+    const Case cases[] = {
+        {"under the cap nothing goes", {{'w', 'a', 300}, {'w', 'b', 300}, {'w', 'c', 300}}, "abc"},
+        {"the oldest goes first", {{'w', 'a', 400}, {'w', 'b', 400}, {'w', 'c', 400}}, "bc"},
+        {"a read counts as a use", {{'w', 'a', 400}, {'w', 'b', 400}, {'r', 'a', 0}, {'w', 'c', 400}}, "ac"},
+        {"room for a large one takes several",
+         {{'w', 'a', 300}, {'w', 'b', 300}, {'w', 'c', 300}, {'w', 'd', 700}},
+         "cd"},
+        {"files of another output size go before older ones of this size",
+         {{'o', 0, 400},
+          {'w', 'a', 300},
+          {'w', 'b', 300},
+          {'o', 0, 800},
+          {'w', 'c', 300},
+          {'r', 'a', 0},
+          {'r', 'b', 0},
+          {'w', 'd', 300}},
+         "bcd"},
+        {"a file larger than the cap is not kept", {{'w', 'a', 300}, {'w', 'b', 1200}}, "a"},
+        {"writing a picture again replaces it", {{'w', 'a', 600}, {'w', 'a', 600}}, "a"},
+        {"the next run remembers what was used",
+         {{'w', 'a', 400}, {'w', 'b', 400}, {'R', 0, 0}, {'r', 'a', 0}, {'R', 0, 0}, {'w', 'c', 400}},
+         "ac"},
+        {"a file gone from the folder no longer counts",
+         {{'w', 'a', 400}, {'x', 'a', 0}, {'r', 'a', 0}, {'w', 'b', 400}, {'w', 'c', 400}},
+         "bc"},
+        {"a damaged record starts afresh and learns the files read",
+         {{'w', 'a', 400},
+          {'w', 'b', 400},
+          {'d', 0, 0},
+          {'R', 0, 0},
+          {'r', 'a', 0},
+          {'r', 'b', 0},
+          {'w', 'c', 400}},
+         "bc"},
+        {"a forged record names nothing else to remove",
+         {{'w', 'a', 400}, {'f', 0, 0}, {'R', 0, 0}, {'w', 'b', 900}},
+         "b"},
+    };
+    const fs::path data = dir_ / "data";
+    auto name = [](char id) { return PictureCache::nameFor(std::string(1, id), 10, 10); };
+    for (const Case& c : cases) {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        // Neighbours in the data folder, one of them looking nearly like ours.
+        const std::vector<std::string> others = {"save.db", "settings.json", "picture-notours.png",
+                                                 "picture-0123456789abcdef-10x10.png.bak"};
+        for (const auto& o : others) std::ofstream(data / o) << std::string(2000, 's');
+        files::useFolders(dir_.string(), data.string());
+        auto cache = std::make_unique<PictureCache>();
+        int side = 400;
+        auto restart = [&] {
+            cache.reset();
+            cache = std::make_unique<PictureCache>();
+            cache->setOutput(side, side);
+            cache->setLimit(1000);
+        };
+        restart();
+        for (const Step& s : c.steps) {
+            std::string got;
+            switch (s.op) {
+                case 'w':
+                    cache->write(name(s.id), std::string(s.size, s.id));
+                    break;
+                case 'r':
+                    cache->read(name(s.id), got);
+                    break;
+                case 'o':
+                    side = int(s.size), cache->setOutput(side, side);
+                    break;
+                case 'R':
+                    restart();
+                    break;
+                case 'x':
+                    fs::remove(data / name(s.id));
+                    break;
+                case 'd':
+                    std::ofstream(data / "picture-cache.txt") << "\x01\x02 not a record";
+                    break;
+                case 'f':
+                    std::ofstream(data / "picture-cache.txt", std::ios::app)
+                        << "save.db 1 400x400 0\n../save.db 1 400x400 0\nsettings.json 1 400x400 0\n"
+                        << "picture-notours.png 1 400x400 0\n";
+                    break;
+            }
+        }
+        std::string kept;
+        size_t bytes = 0;
+        for (char id = 'a'; id <= 'z'; ++id) {
+            std::error_code ec;
+            auto size = fs::file_size(data / name(id), ec);
+            if (!ec) kept += id, bytes += size;
+        }
+        EXPECT_EQ(kept, c.kept) << c.what;
+        EXPECT_LE(bytes, 1000u) << c.what;
+        EXPECT_EQ(cache->bytes(), bytes) << c.what;
+        for (const auto& o : others) EXPECT_TRUE(fs::exists(data / o)) << c.what << ": " << o;
+    }
+    for (const std::string bad : {"save.db", "picture-.png", "picture-0123456789abcdef-10x10.png.bak",
+                                  "picture-0123456789abcdeg-10x10.png", "picture-0123456789abcdef-10y10.png",
+                                  "picture-0123456789abcdef-x10.png", "picture-0123456789abcdef-10x10/.png"})
+        EXPECT_FALSE(PictureCache::isCacheFile(bad)) << bad;
+    EXPECT_TRUE(PictureCache::isCacheFile(name('a')));
 }
 
 TEST_F(SdlPlatformTest, LinesBreakAtNewlinesAndAtTheBoxWidth) {

@@ -111,6 +111,7 @@ void SdlRenderer::begin(Color clear) {
         // Pictures are drawn at new sizes now: each is rasterised again at its next draw.
         outputW_ = width();
         outputH_ = height();
+        cache_.setOutput(outputW_, outputH_);
         for (auto& [path, pic] : pictures_) pic.stale = true;
     }
     SDL_Color c = toSdl(clear);
@@ -268,16 +269,11 @@ bool SdlRenderer::rasterise(const std::string& path, Picture& pic, float scale) 
     std::vector<uint8_t> cachedPixels;  // what `loaded` points into, from the cache
     std::string cacheName;
     if (pictureCache_ && texW > 0) {
-        uint64_t h = 1469598103934665603ull;  // FNV-1a of the source
-        for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-        char name[80];
-        std::snprintf(name, sizeof name, "picture-%016llx-%dx%d.png", static_cast<unsigned long long>(h),
-                      texW, texH);
-        cacheName = name;
+        cacheName = PictureCache::nameFor(bytes, texW, texH);
         std::string cached;
         int cw = 0, ch = 0;
         // A damaged or foreign file is rasterised over, as if it were not there.
-        if (fileSystem().readData(cacheName, cached) &&
+        if (cache_.read(cacheName, cached) &&
             png::decodeRgba(cached, cw, ch, cachedPixels, SDL_BYTEORDER == SDL_LIL_ENDIAN) &&
             std::abs(cw - texW) <= 1 && std::abs(ch - texH) <= 1) {  // the rasteriser keeps the aspect
             loaded = SDL_CreateRGBSurfaceWithFormatFrom(cachedPixels.data(), cw, ch, 32, cw * 4,
@@ -312,7 +308,7 @@ bool SdlRenderer::rasterise(const std::string& path, Picture& pic, float scale) 
         std::string png = png::encodeRgba(static_cast<const uint8_t*>(pixels->pixels), pixels->w, pixels->h,
                                           pixels->pitch, SDL_BYTEORDER == SDL_LIL_ENDIAN);
         if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
-        if (SDL_BYTEORDER == SDL_LIL_ENDIAN && !png.empty()) fileSystem().writeData(cacheName, png);
+        if (SDL_BYTEORDER == SDL_LIL_ENDIAN && !png.empty()) cache_.write(cacheName, png);
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
     if (!texture) {

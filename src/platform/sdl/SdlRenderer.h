@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/backend/Renderer.h"
+#include "platform/sdl/PictureCache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -44,6 +45,8 @@ public:
     /// folder (named by the source's content and the pixel size), so a later
     /// run decodes them instead of rasterising again.
     void setPictureCache(bool on) { pictureCache_ = on; }
+    /// The most bytes the cache's files may take together.
+    void setPictureCacheLimit(size_t bytes) { cache_.setLimit(bytes); }
     /// Pictures rasterised and cached pictures decoded so far (for tests and benchmarks).
     int picturesRasterised() const { return rasterised_; }
     int picturesFromCache() const { return fromCache_; }
@@ -114,6 +117,7 @@ private:
     uint64_t frame_ = 1;
     void trimPictures();
     bool pictureCache_ = false;
+    PictureCache cache_;
     int rasterised_ = 0, fromCache_ = 0;
     int outputW_ = 0, outputH_ = 0;  // the output size pictures were last rasterised for
 
