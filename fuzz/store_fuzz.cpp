@@ -42,7 +42,8 @@ const fs::path& folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path& dir = folder();
     std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(dir, ignored)) fs::remove(entry.path(), ignored);
+    fs::remove_all(dir, ignored);
+    fs::create_directories(dir, ignored);
     {
         std::ofstream out(dir / "save.db", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -58,5 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         progress.LoadGameData();
     }
     kel::GameManager::setStore(nullptr);
+    store.reset();
+    // libFuzzer may end the process without running exit handlers: leave
+    // nothing behind after any input.
+    fs::remove_all(dir, ignored);
     return 0;
 }
