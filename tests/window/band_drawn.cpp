@@ -6,24 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sdl/SdlPlatform.h"
+#include "window/Screenshot.h"
 
 int main(int argc, char** argv) {
     if (argc < 6) return 2;
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    if (!kel::readPicturePixels(argv[1], w, h, px)) {
-        std::fprintf(stderr, "%s: cannot read\n", argv[1]);
-        return 1;
-    }
-    if (w != std::atoi(argv[2]) || h != std::atoi(argv[3])) {
-        std::fprintf(stderr, "%s: %dx%d, expected %sx%s\n", argv[1], w, h, argv[2], argv[3]);
-        return 1;
-    }
+    Screenshot shot;
+    if (!shot.load(argv[1], argv[2], argv[3])) return 1;
+    [[maybe_unused]] const int w = shot.w, h = shot.h;
+    const std::vector<uint8_t>& px = shot.px;
+    [[maybe_unused]] const double scale = shot.scale;
+    [[maybe_unused]] const int fw = shot.fw, fh = shot.fh, fx = shot.fx, fy = shot.fy;
     const double top = std::atof(argv[4]), bottom = std::atof(argv[5]);
-    const double scale = std::min(w / 720.0, h / 1152.0);
-    const int fw = int(720 * scale), fh = int(1152 * scale);
-    const int fx = (w - fw) / 2, fy = (h - fh) / 2;
     // A pixel row inside the band on each side, so the edges' smoothing counts for neither.
     const int y0 = fy + int((576 - top) * scale) + 1, y1 = fy + int((576 - bottom) * scale) - 1;
     if (y0 >= y1 || y0 < 0 || y1 > h) {

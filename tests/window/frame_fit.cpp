@@ -6,27 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sdl/SdlPlatform.h"
+#include "window/Screenshot.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) return 2;
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    if (!kel::readPicturePixels(argv[1], w, h, px)) {
-        std::fprintf(stderr, "%s: cannot read\n", argv[1]);
-        return 1;
-    }
-    if (w != std::atoi(argv[2]) || h != std::atoi(argv[3])) {
-        std::fprintf(stderr, "%s: %dx%d, expected %sx%s\n", argv[1], w, h, argv[2], argv[3]);
-        return 1;
-    }
+    Screenshot shot;
+    if (!shot.load(argv[1], argv[2], argv[3])) return 1;
+    [[maybe_unused]] const int w = shot.w, h = shot.h;
+    const std::vector<uint8_t>& px = shot.px;
+    [[maybe_unused]] const double scale = shot.scale;
+    [[maybe_unused]] const int fw = shot.fw, fh = shot.fh, fx = shot.fx, fy = shot.fy;
     auto dark = [&](int x, int y) {
         const uint8_t* p = &px[(size_t(y) * w + x) * 4];
         return p[0] < 8 && p[1] < 8 && p[2] < 8;
     };
-    const double scale = std::min(w / 720.0, h / 1152.0);
-    const int fw = int(720 * scale), fh = int(1152 * scale);
-    const int fx = (w - fw) / 2, fy = (h - fh) / 2;
     int bad = 0;
     // Near each corner of the frame: the top bar's buttons and the banner strip.
     const double inset[][2] = {{0.03, 0.03}, {0.97, 0.03}, {0.03, 0.97}, {0.97, 0.97}};

@@ -6,22 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sdl/SdlPlatform.h"
+#include "window/Screenshot.h"
 
 int main(int argc, char** argv) {
     if (argc < 6) return 2;
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    if (!kel::readPicturePixels(argv[1], w, h, px)) {
-        std::fprintf(stderr, "%s: cannot read\n", argv[1]);
-        return 1;
-    }
-    if (w != std::atoi(argv[2]) || h != std::atoi(argv[3])) {
-        std::fprintf(stderr, "%s: %dx%d, expected %sx%s\n", argv[1], w, h, argv[2], argv[3]);
-        return 1;
-    }
-    const double scale = std::min(w / 720.0, h / 1152.0);
-    const int fx = (w - int(720 * scale)) / 2, fy = (h - int(1152 * scale)) / 2;
+    Screenshot shot;
+    if (!shot.load(argv[1], argv[2], argv[3])) return 1;
+    [[maybe_unused]] const int w = shot.w, h = shot.h;
+    const std::vector<uint8_t>& px = shot.px;
+    [[maybe_unused]] const double scale = shot.scale;
+    [[maybe_unused]] const int fw = shot.fw, fh = shot.fh, fx = shot.fx, fy = shot.fy;
     auto centre = [&](int k) {
         const int x = fx + int((360 - 300 + 120 * k) * scale), y = fy + int((576 + 404) * scale);
         return &px[(size_t(y) * w + x) * 4];
