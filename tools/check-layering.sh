@@ -9,7 +9,8 @@
 # Lists every offending line and fails when there is one.
 # Usage: tools/check-layering.sh [PROJECT_ROOT]
 set -u
-root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
+root="${1:-$(dirname "$0")/..}"
+root=$(cd "$root" && pwd)
 src="$root/src"
 table="$src/layers.txt"
 if [ ! -d "$src" ] || [ ! -f "$table" ]; then
@@ -18,43 +19,51 @@ if [ ! -d "$src" ] || [ ! -f "$table" ]; then
 fi
 bad=0
 
-# Folder edges.
-declare -A allowed
-while IFS= read -r line; do
-    line="${line%%#*}"
-    [[ "$line" =~ ^[[:space:]]*$ ]] && continue
-    from="${line%%:*}"
-    from="${from//[[:space:]]/}"
-    allowed["$from"]=" ${line#*:} "
-done <"$table"
-
-folder_of() {  # the deepest folder of src/ that holds the path (relative to src)
-    local p="$1"
-    while [ "$p" != "." ] && [ -n "$p" ]; do
-        [ -d "$src/$p" ] && { echo "$p"; return; }
-        p=$(dirname "$p")
-    done
-}
-
-while IFS= read -r file; do
-    rel="${file#"$src"/}"
-    from=$(dirname "$rel")
-    if [ -z "${allowed[$from]+x}" ]; then
-        echo "check-layering: $rel: folder $from is not in src/layers.txt"
-        bad=1
-        continue
-    fi
-    while IFS=: read -r lineno inc; do
-        target=$(sed -E 's/.*#include *"([^"]+)".*/\1/' <<<"$inc")
-        to=$(folder_of "$(dirname "$target")")
-        [ -z "$to" ] && continue  # not one of ours (a system or library header)
-        [ "$to" = "$from" ] && continue
-        if [[ "${allowed[$from]}" != *" $to "* ]]; then
-            echo "check-layering: $rel:$lineno: $from may not include $to ($target)"
-            bad=1
-        fi
-    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
-done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+# Folder edges: one awk pass over the table, the folders of src/ and every
+# #include line of every source.
+edges=$(
+    cd "$src" &&
+    awk -v table="$table" '
+        BEGIN {
+            while ((getline line < table) > 0) {
+                sub(/#.*/, "", line)
+                if (line ~ /^[[:space:]]*$/) continue
+                from = line; sub(/:.*/, "", from); gsub(/[[:space:]]/, "", from)
+                rest = line; sub(/^[^:]*:/, "", rest)
+                allowed[from] = " " rest " "
+                gsub(/[[:space:]]+/, " ", allowed[from])
+            }
+        }
+        FNR == NR { dirs[$0] = 1; next }          # the folders of src/
+        FILENAME == "-" || FNR != NR {
+            file = $0; sub(/:.*/, "", file)
+            rest = substr($0, length(file) + 2)
+            lineno = rest; sub(/:.*/, "", lineno)
+            text = substr(rest, length(lineno) + 2)
+            from = file; sub(/\/[^\/]*$/, "", from)
+            if (!(from in allowed)) {
+                if (!(from in said)) print "check-layering: " file ": folder " from " is not in src/layers.txt"
+                said[from] = 1
+                next
+            }
+            if (text !~ /^[[:space:]]*#[[:space:]]*include[[:space:]]*"/) next
+            target = text; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
+            to = target
+            if (to !~ /\//) next                      # a header beside the file
+            sub(/\/[^\/]*$/, "", to)
+            while (to != "" && !(to in dirs)) { if (to !~ /\//) { to = ""; break }; sub(/\/[^\/]*$/, "", to) }
+            if (to == "" || to == from) next
+            if (index(allowed[from], " " to " ") == 0)
+                print "check-layering: " file ":" lineno ": " from " may not include " to " (" target ")"
+        }
+    ' <(find . -mindepth 1 -type d | sed "s#^\./##") \
+      <(find . -type f \( -name "*.cpp" -o -name "*.h" \) | sed "s#^\./##" | sort |
+        while IFS= read -r f; do grep -nH "" "$f" | grep -E "^[^:]+:[0-9]+:[[:space:]]*#[[:space:]]*include|^[^:]+:1:"; done)
+)
+if [ -n "$edges" ]; then
+    echo "$edges"
+    bad=1
+fi
 
 # The outside world's libraries stay behind src/platform.
 pattern='\bSDL_[A-Za-z]|#include *[<"]SDL|sqlite3_|\bcurl_|#include *<jni\.h>'
