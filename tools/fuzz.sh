@@ -2,12 +2,12 @@
 # Runs every libFuzzer target at once, each from its seed corpus in
 # fuzz/corpus/NAME, and prints one line a target and one in all.
 #   tools/fuzz.sh [--seconds S | --runs N] [--build DIR] [TARGET...]
-# Default: 20 s each (the CI run). The long run: tools/fuzz.sh --runs 1000000.
+# Default: 60 s each (the CI run). The long run: tools/fuzz.sh --runs 1000000.
 # A run fails on a crash, a sanitizer report, an input slower than 1 s or
 # memory past 2 GB; the input that did it is kept under DIR/fuzz-artifacts.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-seconds=20; runs=""; build=build-fuzz; targets=()
+seconds=60; runs=""; build=build-fuzz; targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;

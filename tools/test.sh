@@ -13,10 +13,10 @@ jobs=$(nproc)
 
 # Proof and hardening: the whole suite again under AddressSanitizer and UBSan
 # (the browser build's tests aside: they test emcc's output, which the
-# sanitizers do not instrument), then every fuzz target for 20 s, all at once.
+# sanitizers do not instrument), then every fuzz target for 60 s, all at once.
 cmake --preset asan
 cmake --build --preset asan -j "$(nproc)"
 ctest --preset asan -j "$jobs"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$(nproc)"
-tools/fuzz.sh --seconds 20
+tools/fuzz.sh
