@@ -5,6 +5,7 @@
 
 #include "engine/Builtins.h"
 #include "engine/Log.h"
+#include "engine/TextLayout.h"
 #include "services/MyEscapeAdManager.h"
 #include "services/MyUtility.h"
 #include "state/Settings.h"
@@ -17,61 +18,45 @@ Text* textOf(const ObjRef& r) {
     return o ? o->getComponent<Text>() : nullptr;
 }
 
-// One UTF-8 code point starting at `i` (a broken byte counts as one).
-size_t codePointLength(const std::string& s, size_t i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    return i + n <= s.size() ? n : 1;
-}
-
 }  // namespace
 
 std::string fitFeedText(const std::string& text, float fontSize, Vec2 box, float lineSpacing) {
     // The feed's names and caption come from the maker's host and can be any
     // length; the widget draws every line it breaks, so a long one would run
-    // over the icons and the banner. The game's font sets ASCII at half an
-    // em and everything else at one em, so the lines it will break into can
-    // be counted here, word by word as it wraps.
+    // over the icons and the banner. The game's font sets ASCII at half an em
+    // and everything else at one em, so the lines the renderer will break are
+    // known here: the longest start of the text that, with the ellipsis,
+    // breaks into no more lines than the box holds is what is shown.
     if (text.empty() || fontSize <= 0 || box.x <= 0) return text;
-    int maxLines = std::max(1, static_cast<int>(std::lround(box.y / (fontSize * lineSpacing))));
-    float lineEm = box.x / fontSize;
-    const std::string ellipsis = "\u2026";
-    int line = 1;
-    float used = 0;
-    size_t lastFit = 0;  // where the text may be cut with room for the ellipsis on the last line
-    for (size_t i = 0; i < text.size();) {
-        size_t n = codePointLength(text, i);
-        bool ascii = n == 1 && static_cast<unsigned char>(text[i]) < 0x80;
-        if (text[i] == '\n') {
-            ++line;
-            used = 0;
-        } else {
-            // An ASCII word moves to the next line whole, as the renderer wraps it.
-            size_t wordEnd = i;
-            float wordEm = ascii ? 0.5f : 1.0f;
-            if (ascii && text[i] != ' ') {
-                wordEnd = i + 1;
-                while (wordEnd < text.size() && text[wordEnd] != ' ' && text[wordEnd] != '\n' &&
-                       static_cast<unsigned char>(text[wordEnd]) < 0x80)
-                    ++wordEnd;
-                wordEm = 0.5f * static_cast<float>(wordEnd - i);
-                n = wordEnd - i;
-            }
-            if (used > 0 && used + wordEm > lineEm && text[i] != ' ') {
-                ++line;
-                used = 0;
-            }
-            used += wordEm;
+    const size_t maxLines = static_cast<size_t>(std::max(1L, std::lround(box.y / (fontSize * lineSpacing))));
+    const int width = static_cast<int>(std::floor(box.x + 0.01f));
+    auto measure = [&](const std::string& s) {
+        float em = 0;
+        for (size_t i = 0; i < s.size();) {
+            uint32_t cp = 0;
+            i = kel::text::nextCodePoint(s, i, cp);
+            em += cp < 0x80 ? 0.5f : 1.0f;
         }
-        if (line > maxLines) break;
-        if (line == maxLines && used + 1.0f <= lineEm) lastFit = i + n;
-        if (line < maxLines) lastFit = i + n;
-        i += n;
-        if (i >= text.size()) return text;
+        return em * fontSize;
+    };
+    auto fits = [&](const std::string& s) {
+        return kel::text::breakLines(s, width, measure).size() <= maxLines;
+    };
+    if (fits(text)) return text;
+    const std::string ellipsis = "\u2026";
+    std::string best;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        size_t next = kel::text::nextCodePoint(text, i, cp);
+        // Cut between code points, but not inside a Latin word.
+        bool insideWord =
+            next < text.size() && kel::text::isWordByte(text[i]) && kel::text::isWordByte(text[next]);
+        std::string head = text.substr(0, next);
+        while (!head.empty() && (head.back() == ' ' || head.back() == '\n')) head.pop_back();
+        if (!insideWord && fits(head + ellipsis)) best = head;
+        i = next;
     }
-    std::string cut = text.substr(0, lastFit);
-    while (!cut.empty() && (cut.back() == ' ' || cut.back() == '\n')) cut.pop_back();
-    return cut + ellipsis;
+    return best + ellipsis;
 }
 
 namespace {

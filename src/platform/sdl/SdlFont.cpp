@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/Log.h"
+#include "engine/TextLayout.h"
 
 namespace kel::sdlfont {
 namespace {
@@ -75,30 +76,11 @@ std::string resolveFontFile(const std::string& setting) {
     return systemFont;
 }
 
-size_t nextCodePoint(const std::string& s, size_t i, uint32_t& cp) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-        cp = 0xFFFD;
-        return i + 1;
-    }
-    cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            cp = 0xFFFD;
-            return i + 1;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    return i + len;
-}
-
 bool hasEveryGlyph(_TTF_Font* font, const std::string& utf8, std::string* missing) {
     std::set<uint32_t> absent;
     for (size_t i = 0; i < utf8.size();) {
         uint32_t cp = 0;
-        i = nextCodePoint(utf8, i, cp);
+        i = kel::text::nextCodePoint(utf8, i, cp);
         if (cp < 0x20 || cp == 0x7F) continue;  // line breaks and tabs are layout, not glyphs
         if (!font || !TTF_GlyphIsProvided32(font, cp)) absent.insert(cp);
     }

@@ -14,11 +14,6 @@ namespace kel::sdlfont {
 /// is none.
 std::string resolveFontFile(const std::string& setting);
 
-/// Decodes the code point at byte `i` into `cp` and returns the index of the
-/// next one. A malformed byte counts as one code point (U+FFFD), so text is
-/// never cut inside a sequence and bad text still moves forward.
-size_t nextCodePoint(const std::string& s, size_t i, uint32_t& cp);
-
 /// True when `font` has a glyph for every visible code point of `utf8`;
 /// otherwise `missing` (if given) lists the absent ones as "U+XXXX", blank
 /// separated, each once.

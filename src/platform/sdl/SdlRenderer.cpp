@@ -12,6 +12,7 @@
 #include "engine/Assets.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/TextLayout.h"
 #include "engine/MediaCheck.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/SdlFont.h"
@@ -28,11 +29,6 @@ constexpr int kMaxFontPx = 512;
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
-
-bool isWordByte(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u < 0x80 && u != ' ' && u != '\t';
-}
 
 // Every pixel fully opaque: such pictures (most backgrounds) can be copied
 // without blending, which the software renderer does several times faster.
@@ -487,49 +483,9 @@ const std::vector<std::string>& SdlRenderer::layout(_TTF_Font* f, int px, const 
     auto measure = [&](const std::string& s) {
         int w = 0, h = 0;
         if (f && !s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
-        return w;
+        return static_cast<float>(w);
     };
-    std::vector<std::string> lines;
-    size_t from = 0;
-    while (from <= text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        std::string para = text.substr(from, end - from);
-        if (!para.empty() && para.back() == '\r') para.pop_back();
-        from = end + 1;
-
-        if (para.empty() || maxW <= 0 || !f) {
-            lines.push_back(para);
-            continue;
-        }
-        size_t start = 0;
-        while (start < para.size()) {
-            // Grow the line one code point at a time until it no longer fits;
-            // Japanese has no spaces, so any code point boundary is a break.
-            size_t pos = start, lastSpace = std::string::npos;
-            while (pos < para.size()) {
-                uint32_t cp = 0;
-                size_t next = sdlfont::nextCodePoint(para, pos, cp);
-                if (pos > start && measure(para.substr(start, next - start)) > maxW) break;
-                if (cp == ' ') lastSpace = pos;
-                pos = next;
-            }
-            size_t cut = pos, resume = pos;
-            if (pos < para.size()) {
-                // A Latin word is not cut in two when the line has a space to break at.
-                if (isWordByte(para[pos]) && isWordByte(para[pos - 1]) && lastSpace != std::string::npos &&
-                    lastSpace > start) {
-                    cut = lastSpace;
-                    resume = lastSpace + 1;
-                }
-                // Spaces at a break belong to neither line.
-                while (cut > start && para[cut - 1] == ' ') --cut;
-                while (resume < para.size() && para[resume] == ' ') ++resume;
-            }
-            lines.push_back(para.substr(start, cut - start));
-            start = resume;
-        }
-    }
+    std::vector<std::string> lines = kel::text::breakLines(text, f ? maxW : 0, measure);
     return layouts_.emplace(std::move(key), std::move(lines)).first->second;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/TextLayout.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/web/WebJs.h"
 #include "platform/web/WebPlatform.h"
@@ -21,21 +22,6 @@ namespace kel::web {
 namespace {
 
 constexpr int kMaxFontPx = 512;
-
-bool isWordByte(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u < 0x80 && u != ' ' && u != '\t';
-}
-
-// The byte after the UTF-8 code point at `pos`; `cp` gets the code point.
-size_t nextCodePoint(const std::string& s, size_t pos, uint32_t& cp) {
-    unsigned char c = static_cast<unsigned char>(s[pos]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (pos + len > s.size()) len = 1;
-    cp = len == 1 ? c : c & (0xff >> (len + 1));
-    for (int i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3f);
-    return pos + len;
-}
 
 class CanvasRenderer final : public IRenderer {
 public:
@@ -177,42 +163,8 @@ private:
         auto found = layouts_.find(key);
         if (found != layouts_.end()) return found->second;
         if (layouts_.size() >= 512) layouts_.clear();
-        std::vector<std::string> lines;
-        size_t from = 0;
-        while (from <= text.size()) {
-            size_t end = text.find('\n', from);
-            if (end == std::string::npos) end = text.size();
-            std::string para = text.substr(from, end - from);
-            if (!para.empty() && para.back() == '\r') para.pop_back();
-            from = end + 1;
-            if (para.empty() || maxW <= 0) {
-                lines.push_back(para);
-                continue;
-            }
-            size_t start = 0;
-            while (start < para.size()) {
-                size_t pos = start, lastSpace = std::string::npos;
-                while (pos < para.size()) {
-                    uint32_t cp = 0;
-                    size_t next = nextCodePoint(para, pos, cp);
-                    if (pos > start && std::ceil(measure(px, para.substr(start, next - start))) > maxW) break;
-                    if (cp == ' ') lastSpace = pos;
-                    pos = next;
-                }
-                size_t cut = pos, resume = pos;
-                if (pos < para.size()) {
-                    if (isWordByte(para[pos]) && isWordByte(para[pos - 1]) &&
-                        lastSpace != std::string::npos && lastSpace > start) {
-                        cut = lastSpace;
-                        resume = lastSpace + 1;
-                    }
-                    while (cut > start && para[cut - 1] == ' ') --cut;
-                    while (resume < para.size() && para[resume] == ' ') ++resume;
-                }
-                lines.push_back(para.substr(start, cut - start));
-                start = resume;
-            }
-        }
+        std::vector<std::string> lines = kel::text::breakLines(
+            text, maxW, [&](const std::string& s) { return std::ceil(measure(px, s)); });
         return layouts_.emplace(std::move(key), std::move(lines)).first->second;
     }
 
