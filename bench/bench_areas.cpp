@@ -29,6 +29,7 @@
 #include "scene/GameSceneManager.h"
 #include "state/Enums.h"
 #include "state/Settings.h"
+#include "BenchProgress.h"
 
 namespace {
 
@@ -64,20 +65,6 @@ struct TempDir {
 // shares, so a first visit of the target still reads all of its own.
 int baseFor(int area) { return area == AREA_TANA ? AREA_A_TUTRIALROOM : AREA_TANA; }
 
-// A game in progress, standing in the base view: no opening script runs.
-void writeProgress(const fs::path& dataDir, int area) {
-    auto store = openSqliteStore(dataDir.string());
-    store->begin();
-    store->saveInt("NOW_AREANO", area);
-    store->saveInt("LAST_AREANO", AREA_A_WINDOWSIDE);
-    store->saveInt("LAUNCH_COUNT", 4);
-    store->saveInt("NEWGAME_FLG", 1);
-    store->saveInt("FIRST_FLG", 1);
-    store->saveIntList("EVENTSWITCH", std::vector<int32_t>(EVSW_MAX, NON));
-    store->saveIntList("ITEMS", {ITEM_HOUKI, ITEM_ZOUKIN, ITEM_HIMO});
-    store->commit();
-}
-
 app::Options options(const fs::path& dataDir) {
     static bool once = false;
     if (!once) {
@@ -99,7 +86,7 @@ app::Options options(const fs::path& dataDir) {
 class Run {
 public:
     Run(const fs::path& dataDir, int startArea) : opt_(options(dataDir)) {
-        writeProgress(dataDir, startArea);
+        bench::writeProgress(dataDir, startArea);
         platform_ = app::makePlatform(opt_, true);
         if (!platform_) return;
         session_ = std::make_unique<app::Session>(opt_, platform_->renderer(), platform_->audio(),

@@ -33,6 +33,7 @@
 #include "scene/GameSceneManager.h"
 #include "state/Enums.h"
 #include "state/Settings.h"
+#include "BenchProgress.h"
 
 namespace {
 
@@ -45,19 +46,6 @@ constexpr double kFrame = 1.0 / 60.0;
 
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void writeProgress(const fs::path& dataDir) {
-    auto store = openSqliteStore(dataDir.string());
-    store->begin();
-    store->saveInt("NOW_AREANO", AREA_TANA);
-    store->saveInt("LAST_AREANO", AREA_A_WINDOWSIDE);
-    store->saveInt("LAUNCH_COUNT", 4);
-    store->saveInt("NEWGAME_FLG", 1);
-    store->saveInt("FIRST_FLG", 1);
-    store->saveIntList("EVENTSWITCH", std::vector<int32_t>(EVSW_MAX, NON));
-    store->saveIntList("ITEMS", {ITEM_HOUKI, ITEM_ZOUKIN, ITEM_HIMO});
-    store->commit();
 }
 
 struct Pass {
@@ -165,7 +153,7 @@ void BM_TourAllViews(benchmark::State& state) {
         Pass first, again, later;
         size_t peak = 0;
         {
-            writeProgress(dir / "data");
+            bench::writeProgress(dir / "data", AREA_TANA);
             Tour tour(dir / "data", window);
             if (!tour.ok()) {
                 state.SkipWithError("the game scene did not start");
@@ -177,7 +165,7 @@ void BM_TourAllViews(benchmark::State& state) {
         }
         {
             fs::remove(dir / "data" / "save.db");
-            writeProgress(dir / "data");
+            bench::writeProgress(dir / "data", AREA_TANA);
             Tour tour(dir / "data", window);
             if (tour.ok()) tour.visitAll(later);
         }
@@ -185,7 +173,7 @@ void BM_TourAllViews(benchmark::State& state) {
         {
             // What every view of both cells takes at this size when nothing is let go.
             fs::remove(dir / "data" / "save.db");
-            writeProgress(dir / "data");
+            bench::writeProgress(dir / "data", AREA_TANA);
             Tour tour(dir / "data", window);
             if (tour.ok()) {
                 tour.unlimitedPictures();
