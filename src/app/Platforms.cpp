@@ -7,9 +7,11 @@
 #include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
-#include "platform/net/CurlHttpClient.h"
+#include "app/Modules.h"
+#include "platform/net/NetModule.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SoundModule.h"
 #include "state/Settings.h"
 
 namespace kel::app {
@@ -17,6 +19,46 @@ namespace kel::app {
 AdSwitches& adSwitches() { return ads::standInSwitches(); }
 
 namespace {
+
+// Stands in as the run's HTTP client until the first request, then opens the
+// network module and hands over to the client it makes: a run that fetches
+// nothing (offline, or done before the feed is asked for) never loads it.
+class LazyHttp final : public IHttpClient {
+public:
+    explicit LazyHttp(std::string caFile) : caFile_(std::move(caFile)) {}
+    ~LazyHttp() override { uninstall(); }
+    std::shared_ptr<HttpRequest> get(const std::string& url, int timeoutSeconds,
+                                     std::size_t maxBody) override {
+        if (!tried_) open();
+        // Once opened the real client answers itself; without it, the null one.
+        return (real_ ? *real_ : httpClient()).get(url, timeoutSeconds, maxBody);
+    }
+    // Nothing was asked yet, so nothing is in flight.
+    void poll() override {}
+    bool busy() const override { return false; }
+    void uninstall() {
+        if (&httpClient() == this || (real_ && &httpClient() == real_.get())) setHttpClient(nullptr);
+    }
+
+private:
+    void open() {
+        tried_ = true;
+        auto entry = reinterpret_cast<netmodule::Entry>(moduleEntry(netmodule::kName, netmodule::kEntry));
+        real_.reset(entry ? entry(caFile_.c_str()) : nullptr);
+        if (&httpClient() == this) setHttpClient(real_.get());
+    }
+
+    std::string caFile_;
+    bool tried_ = false;
+    std::unique_ptr<IHttpClient> real_;
+};
+
+std::unique_ptr<IAudio> openSound() {
+    auto entry = reinterpret_cast<soundmodule::Entry>(moduleEntry(soundmodule::kName, soundmodule::kEntry));
+    std::unique_ptr<IAudio> audio(entry ? entry() : nullptr);
+    if (!audio) log::warn("playing without sound");
+    return audio;
+}
 
 class SdlBacked : public Platform {
 public:
@@ -26,7 +68,7 @@ public:
         setHttpClient(http_.get());
     }
     ~SdlBacked() override {
-        setHttpClient(nullptr);
+        http_->uninstall();
         setDevice(nullptr);
     }
     IRenderer* renderer() override { return parts_.renderer.get(); }
@@ -77,17 +119,17 @@ private:
             fetchNext_ = now;
     }
 
-    static std::unique_ptr<IHttpClient> makeHttp() {
+    static std::unique_ptr<LazyHttp> makeHttp() {
         const std::string& ca = settings().caFile;
         std::string probe;
         if (!ca.empty() && !fileSystem().readExternal(ca, probe))
             log::error("settings: caFile " + ca + " cannot be read; no HTTPS server will be trusted");
-        return net::makeCurlHttpClient(ca);
+        return std::make_unique<LazyHttp>(ca);
     }
 
     PlatformParts parts_;
     desktop::DesktopDevice device_;
-    std::unique_ptr<IHttpClient> http_;
+    std::unique_ptr<LazyHttp> http_;
     double next_ = 0;
     bool fetchPacing_ = false;
     std::chrono::steady_clock::time_point fetchNext_;
@@ -127,8 +169,8 @@ std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
     std::string font;
     font = settings().fontFile;
     bool window = forScript ? o.window : !o.headless;
-    PlatformParts parts =
-        window ? makeWindowPlatform(o.width, o.height, font) : makeHeadlessPlatform(o.width, o.height, font);
+    PlatformParts parts = window ? makeWindowPlatform(o.width, o.height, font, openSound)
+                                 : makeHeadlessPlatform(o.width, o.height, font);
     if (!parts.renderer) return nullptr;
     auto p = std::make_unique<SdlBacked>(std::move(parts), deviceConfig(o, forScript, window));
     p->windowed = window;

@@ -104,17 +104,4 @@ void SdlAudio::setPaused(bool paused) {
     }
 }
 
-void NullAudio::play(const std::string& path) {
-    if (!checked_.insert(path).second) return;
-    const std::string file = assets::soundAsset(path);
-    if (file.empty()) {
-        log::error("sound missing: " + path);
-        return;
-    }
-    std::string bytes;
-    const std::string problem =
-        fileSystem().readAsset(file, bytes) ? media::soundProblem(bytes) : "cannot be read";
-    if (!problem.empty()) log::error("sound unreadable: " + file + " (" + problem + ")");
-}
-
 }  // namespace kel

@@ -59,7 +59,7 @@ struct HeadlessHost {
 
 }  // namespace
 
-PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile) {
+PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile, const AudioMaker& makeAudio) {
     checkSize(w, h, kWindowW, kWindowH, "window");
     if (w < kMinWindowW || h < kMinWindowH) {
         log::warn("window size " + std::to_string(w) + "x" + std::to_string(h) + " is below the smallest, " +
@@ -111,7 +111,8 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile) {
     // A later launch's first visit of a view decodes what this one rasterised.
     renderer->setPictureCache(true);
     parts.renderer = std::move(renderer);
-    parts.audio = std::make_unique<SdlAudio>();
+    if (makeAudio) parts.audio = makeAudio();
+    if (!parts.audio) parts.audio = std::make_unique<NullAudio>();
     parts.events = std::make_unique<SdlWindowEvents>(host->window, host);
     parts.clock = std::make_unique<SdlClock>();
     SDL_Window* window = host->window;

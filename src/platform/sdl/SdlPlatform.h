@@ -29,11 +29,15 @@ struct PlatformParts {
 /// The smallest window the game can still be played in: half the default.
 constexpr int kMinWindowW = 225, kMinWindowH = 360;
 
-/// A resizable window "Kelvarro" of w x h (0 or less: 450 x 720) with sound,
-/// mouse and touch, and a real-time clock. `fontFile` empty: the system
-/// Japanese font. When no window can be opened the error is logged and every
-/// part is null.
-PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile);
+/// Makes the window's sound once the window is open (SoundModule.h says why
+/// it is not called directly); empty, or a null result: NullAudio.
+using AudioMaker = std::function<std::unique_ptr<IAudio>()>;
+
+/// A resizable window "Kelvarro" of w x h (0 or less: 450 x 720) with the
+/// sound `makeAudio` opens, mouse and touch, and a real-time clock.
+/// `fontFile` empty: the system Japanese font. When no window can be opened
+/// the error is logged and every part is null.
+PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile, const AudioMaker& makeAudio);
 
 /// An off-screen w x h frame (0 or less: 720 x 1152), no audio device
 /// (NullAudio), no input of its own (NullEvents), and a ManualClock.
