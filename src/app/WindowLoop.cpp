@@ -7,12 +7,16 @@
 #include "app/GameProbe.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
+#include "engine/Wake.h"
+#include "engine/backend/Http.h"
 
 namespace kel::app {
 namespace {
-// The longest a still view sleeps without input. What the game counts down
-// by itself (a save retry, an ad's pause) runs at most this late.
-constexpr double kStillHeartbeat = 0.25;
+// The longest a still view sleeps with nothing due. Not needed for the game
+// (what it counts down by itself wakes the loop on time); it bounds the
+// frames caught up on waking, so a tap after an hour on a view is not
+// answered after a quarter of a million frames at once.
+constexpr double kLongestSleep = 2.0;
 }  // namespace
 
 int runWindow(const Options& options) {
@@ -35,16 +39,18 @@ void runFrames(Platform& platform, Engine& eng) {
     // something on screen changed.
     //
     // A still view sleeps: when a pass drew nothing and neither the engine
-    // nor the game has anything under way, the loop waits for input (or a
-    // heartbeat, for what the game counts down on its own). On waking the
-    // game clock catches up by every whole frame it slept through, the input
-    // read on the last of them, so the game is the one it would have been.
+    // nor the game has anything under way, the loop waits for input or for
+    // the next thing the game counts down by itself (see engine/Wake.h). On
+    // waking the game clock catches up by every whole frame it slept
+    // through, the input read on the last of them, so the game is the one
+    // it would have been had every frame run on time.
     double last = clock->now();
     double owed = 0;
     bool still = false;
+    double sleepFor = 0;
     while (!eng.quitRequested()) {
         if (still) {
-            platform.waitForInput(kStillHeartbeat);
+            platform.waitForInput(sleepFor);
             // Input is read on a frame's boundary: the rest of the frame it came in is waited out.
             double into = owed + (clock->now() - last);
             if (into < Engine::kFrameTime) clock->sleep(Engine::kFrameTime - into);
@@ -55,12 +61,22 @@ void runFrames(Platform& platform, Engine& eng) {
         if (eng.inBackground()) owed = 0;  // the clock stands still
         const long due = static_cast<long>(owed / Engine::kFrameTime);
         const long run = still ? due : std::min(due, 4L);
-        for (long i = 0; i < run; ++i) eng.step(!still || i + 1 == run);
+        for (long i = 0; i < run; ++i) {
+            wake::clear();  // what the last frame run asks for is what counts
+            eng.step(!still || i + 1 == run);
+        }
         owed -= double(run) * Engine::kFrameTime;
         if (!still && run == 4) owed = 0;
         if (run == 0 && eng.inBackground()) eng.step();  // still drain events to notice the return
         const bool drawn = eng.render();
-        still = !drawn && eng.nothingScheduled() && !probe::gameBusy(nullptr);
+        still = false;
+        if (!drawn && eng.nothingScheduled() && !probe::gameBusy(nullptr) && !httpClient().busy()) {
+            // The frame that sees the game clock at the asked time runs one
+            // frame after the clock reaches it; what is owed already counts.
+            const double until = wake::next() - eng.time() + Engine::kFrameTime - owed;
+            sleepFor = std::min(kLongestSleep, until);
+            still = sleepFor >= Engine::kFrameTime;
+        }
         if (still) continue;
         double spare = Engine::kFrameTime - owed - (clock->now() - now);
         if (spare > 0.001) clock->sleep(spare);

@@ -4,6 +4,7 @@
 #include "engine/Loader.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
+#include "engine/Wake.h"
 
 namespace kel {
 
@@ -162,6 +163,10 @@ void Animator::Update() {
         current_ = idle;
         time_ = 0;
         invokeHandlers(onStateEnd, gameObject());
+    } else if (!s->scaleKeys.empty()) {
+        wake::soon();
+    } else {
+        wake::at(Engine::get().time() + (s->length - time_));
     }
 }
 

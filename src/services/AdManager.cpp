@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Wake.h"
 #include "services/MyUtility.h"
 #include "state/Settings.h"
 
@@ -62,6 +63,7 @@ void AdManager::Update() {
         due.push_back(d);
         return true;
     });
+    for (const Delayed& d : delayed_) wake::at(d.due);
     for (const Delayed& d : due) {
         if (d.name == "RequestInterstitial")
             RequestInterstitial();
@@ -74,6 +76,7 @@ void AdManager::Update() {
 
 void AdManager::Invoke(const std::string& name, float seconds) {
     delayed_.push_back({nowD() + seconds, name});
+    wake::at(nowD() + seconds);
 }
 
 void AdManager::LoadAds() {

@@ -7,6 +7,7 @@
 #include "engine/backend/Device.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/Wake.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "services/AdManager.h"
@@ -96,6 +97,8 @@ std::string MyUtility::currentDialogText() const {
 void MyUtility::Update() {
     if (sharing_) resumeShare();
     if (review_ != Review::Idle) resumeReview();
+    // Both wait on something outside that is looked at once a frame.
+    if (sharing_ || review_ != Review::Idle) wake::soon();
 }
 
 void MyUtility::ShareWithScreenShot(std::string message) {

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Wake.h"
 
 namespace kel {
 namespace {
@@ -129,7 +130,10 @@ void GameManager::Update() {
         }
     }
     if (!unsaved_) return;
-    if (--retryIn_ > 0) return;
+    if (--retryIn_ > 0) {
+        if (Engine* e = Engine::tryGet()) wake::at(e->time() + retryIn_ * Engine::kFrameTime);
+        return;
+    }
     SaveGameData();
     if (!unsaved_) log::debug("GameManager: the progress that could not be saved is saved now");
 }

@@ -14,6 +14,7 @@
 #include "app/Session.h"
 #include "app/WindowLoop.h"
 #include "engine/Log.h"
+#include "engine/Wake.h"
 #include "engine/null/NullRenderer.h"
 #include "platform/files/FolderFileSystem.h"
 #include "platform/sdl/SdlAudio.h"
@@ -22,6 +23,28 @@
 namespace kel::app {
 namespace {
 namespace fs = std::filesystem;
+
+// Something the game counts down by itself on the game clock, as a save
+// retry or an ad's queued event: until its time comes it asks for that frame
+// through the wake alarm, and it notes the clock when the frame came.
+class Alarm final : public Component {
+public:
+    const char* typeName() const override { return "TestAlarm"; }
+    void Update() override {
+        Engine& e = Engine::get();
+        if (firedFrame >= 0) return;
+        if (e.time() + 1e-9 >= due) {
+            firedAt = clock->now();
+            firedFrame = long(e.frameCount());
+            return;
+        }
+        wake::at(due);
+    }
+    double due = 0;
+    IClock* clock = nullptr;
+    double firedAt = -1;
+    long firedFrame = -1;
+};
 
 // Virtual time that moves when slept on, and a little with every look, as
 // the work between two looks takes time.
@@ -124,9 +147,53 @@ TEST(WindowLoop, AStillViewSleepsYetPlaysEveryFrameAndReadsInputOnTime) {
     }
     EXPECT_GT(window.screen().framesPresented(), 2) << "the taps' rings were drawn";
     // A loop that ticks reads input on every one of its 600 frames; a still
-    // view waits instead, waking at most four times a second.
-    EXPECT_GE(window.waits, 10);
+    // view waits instead, for input or its longest sleep.
+    EXPECT_GE(window.waits, 4);
     EXPECT_LT(window.timed().polls, 300);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+TEST(WindowLoop, WhatTheGameCountsDownWakesAStillViewOnTime) {
+    files::useFolders(KEL_BUILD_DIR "/assets");
+    loadSettings("settings.json", "");
+    log::setEcho(false);
+    const fs::path dir = fs::temp_directory_path() / ("kel_window_alarm_" + std::to_string(::getpid()));
+    Options o;
+    o.offline = true;
+    o.dataDir = (dir / "data").string();
+    o.lang = "ja";
+    // No input but the closing of the window: only the alarms can wake it.
+    VirtualWindow window(std::vector<TimedEvents::Timed>{{9.0, {AppEvent::Quit}}});
+    // Soon, within the longest sleep, past it, and two close together.
+    const double dues[] = {0.4, 1.3, 3.7, 6.25, 6.3};
+    std::vector<Alarm*> alarms;
+    {
+        Session session(o, window.renderer(), window.audio(), window.events());
+        ASSERT_TRUE(session.start());
+        Engine& eng = session.engine();
+        const double clockAtStart = window.clock()->now() - eng.time();
+        for (double due : dues) {
+            GameObject* o = eng.world().createObject("alarm");
+            eng.world().dontDestroyOnLoad(o);  // the title may still be loading
+            auto* a = o->addComponent<Alarm>();
+            eng.world().awakeTree(o);
+            a->due = eng.time() + due;
+            a->clock = window.clock();
+            alarms.push_back(a);
+        }
+        runFrames(window, eng);
+        for (const Alarm* a : alarms) {
+            ASSERT_GE(a->firedFrame, 0) << "alarm at " << a->due;
+            // On the frame of its time, and that frame played on time, not
+            // when the next input (or the longest sleep) came.
+            EXPECT_NEAR(double(a->firedFrame), a->due * 60, 1.5) << "alarm at " << a->due;
+            EXPECT_NEAR(a->firedAt - clockAtStart, a->due, 2.5 * Engine::kFrameTime) << "alarm at " << a->due;
+        }
+        session.quit();
+    }
+    // Asleep between the alarms: far fewer looks at input than the 540 frames.
+    EXPECT_LT(window.timed().polls, 100);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

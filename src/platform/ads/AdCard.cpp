@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/Builtins.h"
+#include "engine/Engine.h"
 #include "engine/Registry.h"
+#include "engine/Wake.h"
 
 namespace kel::ads {
 
@@ -23,7 +25,11 @@ void AdCard::Update() {
     if (!secondsLeft) return;
     GameObject* o = countdownText.get();
     if (!o) return;
-    if (auto* t = o->getComponent<Text>()) t->text = countdown(countdownFormat, secondsLeft());
+    const double left = secondsLeft();
+    if (auto* t = o->getComponent<Text>()) t->text = countdown(countdownFormat, left);
+    // The shown count changes when what is left crosses a whole second.
+    if (Engine* e = Engine::tryGet(); e && left > 0 && std::isfinite(left))
+        wake::at(e->time() + left - (std::ceil(left - 1e-6) - 1));
 }
 
 std::string AdCard::countdown(const std::string& format, double seconds) {

@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Wake.h"
 #include "platform/ads/AdCard.h"
 #include "platform/ads/StandInAdNetwork.h"
 
@@ -34,6 +35,7 @@ class EventQueue {
 public:
     void at(double delay, std::function<void()> fire) {
         pending_.push_back({clockNow() + delay, std::move(fire)});
+        wake::at(clockNow() + delay);
     }
     void cancelAll() { pending_.clear(); }
     void deliverDue() {
@@ -49,6 +51,7 @@ public:
                 later.push_back(std::move(p));
         }
         pending_ = std::move(later);
+        for (const Pending& p : pending_) wake::at(p.due);
         for (auto& f : due) f();
     }
 
