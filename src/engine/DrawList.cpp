@@ -64,6 +64,10 @@ uint64_t drawSignature(const DrawList& list) {
 }
 
 void submitDrawList(const DrawList& list, IRenderer& renderer) {
+    std::vector<PictureUse> uses;
+    for (const DrawCall& d : list.calls)
+        if (d.kind == DrawCall::Picture) uses.push_back({&d.path, d.rect, d.color});
+    if (!uses.empty()) renderer.preparePictures(uses);
     renderer.begin(list.clear);
     for (const DrawCall& d : list.calls) {
         switch (d.kind) {

@@ -192,6 +192,82 @@ TEST_F(SdlPlatformTest, PicturesBeyondTheBudgetAreLetGoLeastRecentlyUsedFirst) {
     EXPECT_FALSE(f.isBackground(50, 50)) << "a picture loaded again still draws";
 }
 
+// A picture that covers little of its page keeps only that part as a
+// texture, and still lands where the whole page would: at any size, flipped
+// either way, and whether the frame's pictures were made one by one as drawn
+// or all at once beforehand, side by side.
+TEST_F(SdlPlatformTest, PicturesKeepOnlyWhatShowsAndLandWhereTheWholePageWould) {
+    // A 100 x 100 page, transparent but for a 20 x 20 square at (10, 20): red
+    // on its left half, blue on its right, so flips show.
+    std::ofstream(dir_ / "Images" / "corner.svg")
+        << "<svg width=\"100\" height=\"100\" viewBox=\"0 0 100 100\" xmlns=\"http://www.w3.org/2000/svg\">"
+           "<rect x=\"10\" y=\"20\" width=\"10\" height=\"20\" fill=\"#ff0000\"/>"
+           "<rect x=\"20\" y=\"20\" width=\"10\" height=\"20\" fill=\"#0000ff\"/></svg>";
+    struct Place {
+        Rect dst;
+        bool flipX, flipY;
+    };
+    const Place places[] = {
+        {{0, 0, 100, 100}, false, false},
+        {{100, 0, 100, 100}, true, false},
+        {{0, 100, 100, 100}, false, true},
+        {{100, 100, 200, 200}, true, true},  // twice the size
+    };
+    auto draw = [&](bool prepared, size_t& bytes) {
+        PlatformParts p = makeHeadlessPlatform(300, 300, "");
+        auto* r = dynamic_cast<SdlRenderer*>(p.renderer.get());
+        EXPECT_TRUE(r);
+        if (!r) return Frame{};
+        if (prepared) {
+            const std::string corner = "Images/corner", halves = "Images/halves";
+            std::vector<PictureUse> uses;
+            for (const Place& pl : places) uses.push_back({&corner, pl.dst, Color::white()});
+            uses.push_back({&halves, {0, 250, 100, 50}, Color::white()});
+            r->preparePictures(uses);
+            EXPECT_EQ(r->picturesRasterised(), 2) << "each picture once, at the largest size it is shown";
+        }
+        r->begin(kBackground);
+        for (const Place& pl : places)
+            r->drawImage("Images/corner", pl.dst, Color::white(), pl.flipX, pl.flipY);
+        r->drawImage("Images/halves", {0, 250, 100, 50}, Color::white(), false, false);
+        r->present();
+        bytes = r->pictureBytes();
+        return shoot(*r);
+    };
+    size_t oneByOne = 0, atOnce = 0;
+    Frame f = draw(false, oneByOne);
+    Frame g = draw(true, atOnce);
+    EXPECT_TRUE(f.rgba == g.rgba) << "the same frame either way";
+    EXPECT_EQ(oneByOne, atOnce);
+    // The square at twice the size (44 x 44 with its margin) and the halves, not two whole pages.
+    EXPECT_LE(atOnce, size_t(44 * 44 + 100 * 50) * 4);
+
+    struct Probe {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    };
+    const Probe probes[] = {
+        {"plain: red left", 14, 30, 255, 0, 0},
+        {"plain: blue right", 26, 30, 0, 0, 255},
+        {"plain: empty page", 60, 60, 26, 26, 51},
+        {"flipped across: blue left", 174, 30, 0, 0, 255},
+        {"flipped across: red right", 186, 30, 255, 0, 0},
+        {"flipped across: empty where it was", 114, 30, 26, 26, 51},
+        {"flipped down: square low", 14, 170, 255, 0, 0},
+        {"flipped down: empty where it was", 14, 130, 26, 26, 51},
+        {"both, doubled: blue left", 248, 240, 0, 0, 255},
+        {"both, doubled: red right", 272, 240, 255, 0, 0},
+        {"both, doubled: empty", 130, 130, 26, 26, 51},
+    };
+    for (const Probe& pr : probes) {
+        const uint8_t* px = g.at(pr.x, pr.y);
+        EXPECT_NEAR(px[0], pr.r, 4) << pr.what;
+        EXPECT_NEAR(px[1], pr.g, 4) << pr.what;
+        EXPECT_NEAR(px[2], pr.b, 4) << pr.what;
+    }
+}
+
 // A vector picture's pixels follow the size it is shown at (its natural size
 // stays what it declares), and a later run reads them from the data folder
 // instead of rasterising: the same pixels, until the source changes.
@@ -519,6 +595,7 @@ TEST(PngWrite, EveryPixelReadsBackExactly) {
         {"odd width, padded rows", 37, 5, 37 * 4 + 12, false},
         {"blue first", 16, 9, 64, true},
         {"screen sized", 720, 1152, 720 * 4, false},
+        {"compressed in strips of uneven rows", 513, 517, 513 * 4 + 4, true},
     };
     const fs::path file = fs::temp_directory_path() / ("kel_png_" + std::to_string(::getpid()) + ".png");
     for (const Case& c : cases) {

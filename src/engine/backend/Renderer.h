@@ -3,6 +3,7 @@
 // each implement it. Every call is made on the frame thread.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -21,6 +22,14 @@ struct TextDraw {
     float lineSpacing = 1.2f;  // multiple of the font size
 };
 
+/// A picture the coming frame draws: its path (valid during the call), where
+/// it lands on screen and its tint.
+struct PictureUse {
+    const std::string* path = nullptr;
+    Rect dst;
+    Color tint;
+};
+
 /// Draws one frame in screen pixels (origin top-left, y down).
 ///
 /// Frame thread only. The renderer owns every picture it loaded and lets
@@ -34,6 +43,10 @@ public:
     virtual int width() const = 0;
     /// Output height in pixels.
     virtual int height() const = 0;
+    /// Gets every picture the coming frame draws ready at once, before
+    /// `begin`: a renderer may load them side by side on several cores.
+    /// Optional; `drawImage` loads whatever this did not.
+    virtual void preparePictures(const std::vector<PictureUse>& uses) {}
     /// Starts a frame cleared to `clear`.
     virtual void begin(Color clear) = 0;
     /// Natural size of the picture at an asset path such as "Images/map_01_01".

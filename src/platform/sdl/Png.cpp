@@ -4,13 +4,20 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "engine/MediaCheck.h"
+#include "platform/sdl/Workers.h"
 
 namespace kel::png {
 namespace {
+
+// Pictures from this many pixels on are compressed in strips of at least
+// this many rows, one a worker.
+constexpr size_t kStripPixels = size_t(1) << 18;
+constexpr int kStripRows = 64;
 
 const unsigned char kMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Every file ends with this chunk; a file without it was cut short.
@@ -41,41 +48,64 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
     if (!pixels || w <= 0 || h <= 0 || !fits(uint64_t(w), uint64_t(h)) || stride < w * 4) return {};
     const size_t rowBytes = size_t(w) * 4 + 1;
     std::vector<unsigned char> raw(rowBytes * size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* src = pixels + size_t(y) * size_t(stride);
-        unsigned char* dst = raw.data() + size_t(y) * rowBytes;
-        *dst++ = 1;  // filter "Sub": each byte minus the same channel of the pixel to its left
-        uint8_t prev[4] = {0, 0, 0, 0};
-        for (int x = 0; x < w; ++x, src += 4, dst += 4) {
-            uint8_t px[4] = {src[0], src[1], src[2], src[3]};
-            if (bgra) std::swap(px[0], px[2]);
-            for (int c = 0; c < 4; ++c) {
-                dst[c] = uint8_t(px[c] - prev[c]);
-                prev[c] = px[c];
+    // A large picture is filtered and deflated in horizontal strips at once,
+    // each strip its own deflate run ended on a byte boundary (a sync flush),
+    // so the runs joined end to end are one valid stream. A strip starts with
+    // no history: a few hundred bytes more a strip, for a fraction of the time.
+    const int strips =
+        size_t(w) * size_t(h) < kStripPixels ? 1 : std::clamp(h / kStripRows, 1, workers::width());
+    std::vector<std::vector<unsigned char>> packed(static_cast<size_t>(strips));
+    std::vector<char> failed(static_cast<size_t>(strips), 0);
+    workers::run(strips, [&](int s) {
+        const int y0 = int(int64_t(h) * s / strips), y1 = int(int64_t(h) * (s + 1) / strips);
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* src = pixels + size_t(y) * size_t(stride);
+            unsigned char* dst = raw.data() + size_t(y) * rowBytes;
+            *dst++ = 1;  // filter "Sub": each byte minus the same channel of the pixel to its left
+            uint8_t prev[4] = {0, 0, 0, 0};
+            for (int x = 0; x < w; ++x, src += 4, dst += 4) {
+                uint8_t px[4] = {src[0], src[1], src[2], src[3]};
+                if (bgra) std::swap(px[0], px[2]);
+                for (int c = 0; c < 4; ++c) {
+                    dst[c] = uint8_t(px[c] - prev[c]);
+                    prev[c] = px[c];
+                }
             }
         }
-    }
-    // Level 1 with run-length matching only: on flat colours the time of a
-    // slower level buys little. Raw deflate, framed by hand, so the checksum
-    // comes from the faster library.
-    z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return {};
-    std::vector<unsigned char> packed(2 + deflateBound(&z, uLong(raw.size())) + 4);
-    packed[0] = 0x78;  // deflate, 32 KiB window
-    packed[1] = 0x01;  // fastest; header check bits
-    z.next_in = raw.data();
-    z.avail_in = uInt(raw.size());
-    z.next_out = packed.data() + 2;
-    z.avail_out = uInt(packed.size() - 6);
-    int rc = deflate(&z, Z_FINISH);
-    size_t packedSize = 2 + z.total_out;
-    deflateEnd(&z);
-    if (rc != Z_STREAM_END) return {};
-    uint32_t adler = libdeflate_adler32(1, raw.data(), raw.size());
-    for (int k = 3; k >= 0; --k) packed[packedSize++] = uint8_t(adler >> (8 * k));
+        // Level 1 with run-length matching only: on flat colours the time of
+        // a slower level buys little. Raw deflate, framed by hand, so the
+        // checksum comes from the faster library.
+        z_stream z{};
+        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
+            failed[size_t(s)] = 1;
+            return;
+        }
+        const size_t in = size_t(y1 - y0) * rowBytes;
+        std::vector<unsigned char>& out = packed[size_t(s)];
+        out.resize(deflateBound(&z, uLong(in)) + 16);  // room for the flush marker too
+        z.next_in = raw.data() + size_t(y0) * rowBytes;
+        z.avail_in = uInt(in);
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        const bool last = s + 1 == strips;
+        int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if ((last ? rc != Z_STREAM_END : rc != Z_OK) || z.avail_in != 0) failed[size_t(s)] = 1;
+        out.resize(z.total_out);
+        deflateEnd(&z);
+    });
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) return {};
+
+    std::string data;
+    size_t total = 2 + 4;
+    for (const auto& p : packed) total += p.size();
+    data.reserve(total);
+    data += char(0x78);  // deflate, 32 KiB window
+    data += char(0x01);  // fastest; header check bits
+    for (const auto& p : packed) data.append(reinterpret_cast<const char*>(p.data()), p.size());
+    be32(data, libdeflate_adler32(1, raw.data(), raw.size()));
 
     std::string out(reinterpret_cast<const char*>(kMagic), 8);
-    out.reserve(packedSize + 64);
+    out.reserve(data.size() + 64);
     std::string header;
     be32(header, uint32_t(w));
     be32(header, uint32_t(h));
@@ -83,7 +113,7 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
     header += char(6);               // RGBA
     header += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
     chunk(out, "IHDR", header.data(), header.size());
-    chunk(out, "IDAT", packed.data(), packedSize);
+    chunk(out, "IDAT", data.data(), data.size());
     chunk(out, "IEND", nullptr, 0);
     return out;
 }

@@ -9,7 +9,7 @@
 // neighbour) libpng writes the very same bytes but takes about 1.25x the time
 // on the game's 720 x 1152 screenshots, the difference being zlib's own
 // checksums, which the library cannot hand to a faster one. Here zlib only
-// deflates and libdeflate sums.
+// deflates (a large picture in strips, one a core) and libdeflate sums.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "engine/Assets.h"
 #include "engine/backend/FileSystem.h"
@@ -16,6 +17,7 @@
 #include "engine/MediaCheck.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/SdlFont.h"
+#include "platform/sdl/Workers.h"
 
 namespace kel {
 namespace {
@@ -30,23 +32,40 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
-// Every pixel fully opaque: such pictures (most backgrounds) can be copied
-// without blending, which the software renderer does several times faster.
-bool allOpaque(SDL_Surface* s) {
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+// What a picture's pixels hold: whether every one is opaque (such pictures,
+// most backgrounds, are copied without blending, which the software renderer
+// does several times faster) and the box of the ones that are not fully
+// transparent (x1 <= x0 when there are none).
+struct Coverage {
     bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+Coverage coverage(SDL_Surface* s) {
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    Coverage c;
+    c.x0 = s->w;
+    c.y0 = s->h;
+    for (int y = 0; y < s->h; ++y) {
         const Uint32* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        int first = -1, last = -1;
         for (int x = 0; x < s->w; ++x) {
-            if ((row[x] & 0xFF000000u) != 0xFF000000u) {
-                opaque = false;
-                break;
+            Uint32 a = row[x] & 0xFF000000u;
+            if (a != 0xFF000000u) c.opaque = false;
+            if (a != 0) {
+                if (first < 0) first = x;
+                last = x;
             }
         }
+        if (first < 0) continue;
+        c.x0 = std::min(c.x0, first);
+        c.x1 = std::max(c.x1, last + 1);
+        c.y0 = std::min(c.y0, y);
+        c.y1 = y + 1;
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    return opaque;
+    return c;
 }
 
 }  // namespace
@@ -132,13 +151,21 @@ void SdlRenderer::present() {
 bool SdlRenderer::saveScreenshot(const std::string& file) {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     int w = target_ ? targetW_ : width(), h = target_ ? targetH_ : height();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    bool read = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+    // Read in the target's own format: a straight copy, no conversion.
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool read = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
                                              shot->pitch) == 0;
     std::string why = read ? "" : SDL_GetError();
     bool ok = false;
     if (read) {
-        std::string bytes = png::encodeRgba(static_cast<const uint8_t*>(shot->pixels), w, h, shot->pitch);
+        // ARGB8888 words are B, G, R, A bytes in memory on little-endian machines.
+        std::string bytes;
+        if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+            bytes = png::encodeRgba(static_cast<const uint8_t*>(shot->pixels), w, h, shot->pitch, true);
+        } else if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0)) {
+            bytes = png::encodeRgba(static_cast<const uint8_t*>(rgba->pixels), w, h, rgba->pitch);
+            SDL_FreeSurface(rgba);
+        }
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
         ok = !bytes.empty() && bool(out);
@@ -201,8 +228,8 @@ SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
         }
         // No size of its own to read: the picture library's natural size.
         if (!sized && rasterise(path, pic, 1.0f)) {
-            pic.w = float(pic.texW);
-            pic.h = float(pic.texH);
+            pic.w = float(pic.fullW);
+            pic.h = float(pic.fullH);
             sized = true;
         }
         if (!sized) problem = IMG_GetError();
@@ -253,77 +280,224 @@ bool SdlRenderer::addPicture(const std::string& path, const std::string& bytes, 
     return true;
 }
 
-bool SdlRenderer::rasterise(const std::string& path, Picture& pic, float scale) {
-    std::string file, bytes;
-    if (!source(path, file, bytes)) return false;
-    int texW = 0, texH = 0;
-    if (pic.svg && pic.w > 0 && pic.h > 0) {
-        texW = std::max(1, int(std::lround(pic.w * scale)));
-        texH = std::max(1, int(std::lround(pic.h * scale)));
+struct SdlRenderer::RasterJob {
+    // what to make
+    std::string path;
+    Picture* pic = nullptr;
+    float scale = 1;
+    bool svg = false;
+    std::string file, bytes;  // the source
+    int texW = 0, texH = 0;   // the raster wanted; 0: the source's own size
+    std::string cacheName;    // empty: not kept in the cache
+    std::string cached;       // the cache file's bytes, when it had one
+    bool keepInCache = false;
+    // what was made
+    std::vector<uint8_t> cachedPixels;  // what `pixels` may point into
+    SDL_Surface* pixels = nullptr;      // ARGB8888
+    bool fresh = false, fromCache = false;
+    std::string cachePng;  // the fresh raster as a cache file
+    std::string error;
+    Coverage cover;
+
+    RasterJob() = default;
+    RasterJob(RasterJob&& other) noexcept
+        : path(std::move(other.path)),
+          pic(other.pic),
+          scale(other.scale),
+          svg(other.svg),
+          file(std::move(other.file)),
+          bytes(std::move(other.bytes)),
+          texW(other.texW),
+          texH(other.texH),
+          cacheName(std::move(other.cacheName)),
+          cached(std::move(other.cached)),
+          keepInCache(other.keepInCache),
+          cachedPixels(std::move(other.cachedPixels)),
+          pixels(std::exchange(other.pixels, nullptr)),
+          fresh(other.fresh),
+          fromCache(other.fromCache),
+          cachePng(std::move(other.cachePng)),
+          error(std::move(other.error)),
+          cover(other.cover) {}
+    RasterJob& operator=(RasterJob&&) = delete;
+    ~RasterJob() {
+        if (pixels) SDL_FreeSurface(pixels);
     }
+};
+
+bool SdlRenderer::planRaster(RasterJob& job) {
+    Picture& pic = *job.pic;
+    if (!source(job.path, job.file, job.bytes)) return false;
+    job.svg = pic.svg;
+    if (pic.svg && pic.w > 0 && pic.h > 0) {
+        job.texW = std::max(1, int(std::lround(pic.w * job.scale)));
+        job.texH = std::max(1, int(std::lround(pic.h * job.scale)));
+    }
+    if (pictureCache_ && job.texW > 0) {
+        job.cacheName = PictureCache::nameFor(job.bytes, job.texW, job.texH);
+        job.keepInCache = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+        if (!cache_.read(job.cacheName, job.cached)) job.cached.clear();
+    }
+    return true;
+}
+
+void SdlRenderer::makePixels(RasterJob& job) {
     SDL_Surface* loaded = nullptr;
-    std::vector<uint8_t> cachedPixels;  // what `loaded` points into, from the cache
-    std::string cacheName;
-    if (pictureCache_ && texW > 0) {
-        cacheName = PictureCache::nameFor(bytes, texW, texH);
-        std::string cached;
+    if (!job.cached.empty()) {
         int cw = 0, ch = 0;
         // A damaged or foreign file is rasterised over, as if it were not there.
-        if (cache_.read(cacheName, cached) &&
-            png::decodeRgba(cached, cw, ch, cachedPixels, SDL_BYTEORDER == SDL_LIL_ENDIAN) &&
-            std::abs(cw - texW) <= 1 && std::abs(ch - texH) <= 1) {  // the rasteriser keeps the aspect
-            loaded = SDL_CreateRGBSurfaceWithFormatFrom(cachedPixels.data(), cw, ch, 32, cw * 4,
+        if (png::decodeRgba(job.cached, cw, ch, job.cachedPixels, SDL_BYTEORDER == SDL_LIL_ENDIAN) &&
+            std::abs(cw - job.texW) <= 1 &&
+            std::abs(ch - job.texH) <= 1) {  // the rasteriser keeps the aspect
+            loaded = SDL_CreateRGBSurfaceWithFormatFrom(job.cachedPixels.data(), cw, ch, 32, cw * 4,
                                                         SDL_PIXELFORMAT_ARGB8888);
-            if (loaded) ++fromCache_;
+            job.fromCache = loaded != nullptr;
         }
+        job.cached.clear();
     }
-    bool fresh = false;
     if (!loaded) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (rw && texW > 0)
-            loaded = IMG_LoadSizedSVG_RW(rw, texW, texH);
+        SDL_RWops* rw = SDL_RWFromConstMem(job.bytes.data(), static_cast<int>(job.bytes.size()));
+        if (rw && job.texW > 0)
+            loaded = IMG_LoadSizedSVG_RW(rw, job.texW, job.texH);
         else if (rw)
-            loaded = IMG_LoadTyped_RW(rw, 0, pic.svg ? "SVG" : "PNG");
+            loaded = IMG_LoadTyped_RW(rw, 0, job.svg ? "SVG" : "PNG");
         if (rw) SDL_RWclose(rw);
-        fresh = loaded != nullptr;
-        if (fresh) ++rasterised_;
+        job.fresh = loaded != nullptr;
     }
     if (!loaded) {
-        log::error("picture unreadable: " + file + " (" + IMG_GetError() + ")");
-        return false;
+        job.error = IMG_GetError();
+        return;
     }
     SDL_Surface* pixels = loaded;
     if (loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
         pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
+        if (!pixels) {
+            job.error = SDL_GetError();
+            return;
+        }
     }
-    if (!pixels) return false;
-    if (fresh && !cacheName.empty()) {
-        if (SDL_MUSTLOCK(pixels)) SDL_LockSurface(pixels);
-        // ARGB8888 words are B, G, R, A bytes in memory on the machines we ship for.
-        std::string png = png::encodeRgba(static_cast<const uint8_t*>(pixels->pixels), pixels->w, pixels->h,
-                                          pixels->pitch, SDL_BYTEORDER == SDL_LIL_ENDIAN);
-        if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
-        if (SDL_BYTEORDER == SDL_LIL_ENDIAN && !png.empty()) cache_.write(cacheName, png);
+    job.pixels = pixels;
+    if (SDL_MUSTLOCK(pixels)) SDL_LockSurface(pixels);
+    // ARGB8888 words are B, G, R, A bytes in memory on the machines we ship for.
+    if (job.fresh && job.keepInCache)
+        job.cachePng = png::encodeRgba(static_cast<const uint8_t*>(pixels->pixels), pixels->w, pixels->h,
+                                       pixels->pitch, true);
+    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+    job.cover = coverage(pixels);
+}
+
+bool SdlRenderer::finishRaster(RasterJob& job) {
+    Picture& pic = *job.pic;
+    if (!job.pixels) {
+        log::error("picture unreadable: " + job.file + " (" + job.error + ")");
+        return false;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+    if (job.fresh) ++rasterised_;
+    if (job.fromCache) ++fromCache_;
+    if (!job.cachePng.empty()) cache_.write(job.cacheName, job.cachePng);
+    SDL_Surface* pixels = job.pixels;
+    // Only the part that shows is kept, with a pixel of margin so that a
+    // picture drawn larger than its raster still fades out at its edge.
+    const Coverage& c = job.cover;
+    int x0 = 0, y0 = 0, w = pixels->w, h = pixels->h;
+    if (c.x1 > c.x0 && c.y1 > c.y0) {
+        x0 = std::max(0, c.x0 - 1);
+        y0 = std::max(0, c.y0 - 1);
+        w = std::min(pixels->w, c.x1 + 1) - x0;
+        h = std::min(pixels->h, c.y1 + 1) - y0;
+    }
+    SDL_Texture* texture = nullptr;
+    if (x0 == 0 && y0 == 0 && w == pixels->w && h == pixels->h) {
+        texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+    } else {
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+            static_cast<Uint8*>(pixels->pixels) + size_t(y0) * size_t(pixels->pitch) + size_t(x0) * 4, w, h,
+            32, pixels->pitch, SDL_PIXELFORMAT_ARGB8888);
+        if (part) {
+            texture = SDL_CreateTextureFromSurface(renderer_, part);
+            SDL_FreeSurface(part);
+        }
+    }
     if (!texture) {
-        log::error("picture unreadable: " + file + " (" + SDL_GetError() + ")");
-        SDL_FreeSurface(pixels);
+        log::error("picture unreadable: " + job.file + " (" + SDL_GetError() + ")");
         return false;
     }
     dropTexture(pic);
     pic.texture = texture;
-    pic.texW = pixels->w;
-    pic.texH = pixels->h;
-    pic.scale = scale;
+    pic.fullW = pixels->w;
+    pic.fullH = pixels->h;
+    pic.texX = x0;
+    pic.texY = y0;
+    pic.texW = w;
+    pic.texH = h;
+    pic.scale = job.scale;
     pic.stale = false;
-    pic.opaque = allOpaque(pixels);
-    SDL_FreeSurface(pixels);
+    pic.opaque = c.opaque;
     SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
     pictureBytes_ += size_t(pic.texW) * size_t(pic.texH) * 4;
     trimPictures();  // never drops `pic`: it is in use this frame
     return true;
+}
+
+bool SdlRenderer::rasterise(const std::string& path, Picture& pic, float scale) {
+    RasterJob job;
+    job.path = path;
+    job.pic = &pic;
+    job.scale = scale;
+    if (!planRaster(job)) return false;
+    makePixels(job);
+    return finishRaster(job);
+}
+
+float SdlRenderer::shownScale(const Picture& pic, const Rect& dst) const {
+    // The scale it is shown at, rounded up to a sixteenth so that nearby
+    // sizes share one raster (and one cache file).
+    float shown = std::max(dst.w / std::max(pic.w, 1.0f), dst.h / std::max(pic.h, 1.0f));
+    float scale = std::clamp(std::ceil(shown * 16.0f - 0.05f) / 16.0f, 1.0f / 16.0f, 4.0f);
+    // Never past the longest side or the budget a picture may take.
+    float side = float(media::kMaxPictureSide) / std::max(pic.w, pic.h);
+    float room = std::sqrt(float(pictureBudget_) / 4.0f / std::max(pic.w * pic.h, 1.0f));
+    return std::max(1.0f / 16.0f, std::min({scale, side, room}));
+}
+
+bool SdlRenderer::needsRaster(const Picture& pic, float scale) {
+    if (!pic.svg) return !pic.texture;
+    return !pic.texture || scale > pic.scale || (pic.stale && scale != pic.scale);
+}
+
+void SdlRenderer::preparePictures(const std::vector<PictureUse>& uses) {
+    std::vector<RasterJob> jobs;
+    std::unordered_map<std::string, size_t> index;
+    for (const PictureUse& use : uses) {
+        if (!use.path || use.dst.w <= 0 || use.dst.h <= 0 || toSdl(use.tint).a == 0) continue;
+        Picture& pic = picture(*use.path);
+        if (pic.missing) continue;
+        const float scale = pic.svg ? shownScale(pic, use.dst) : 1.0f;
+        if (!needsRaster(pic, scale)) continue;
+        auto [at, added] = index.try_emplace(*use.path, jobs.size());
+        if (added) {
+            jobs.emplace_back();
+            jobs.back().path = *use.path;
+            jobs.back().pic = &pic;
+            jobs.back().scale = scale;
+        } else {
+            jobs[at->second].scale = std::max(jobs[at->second].scale, scale);
+        }
+    }
+    if (jobs.size() < 2) return;  // one picture: drawImage makes it as it draws
+    std::vector<RasterJob*> planned;
+    for (RasterJob& job : jobs)
+        if (planRaster(job)) planned.push_back(&job);
+    workers::run(int(planned.size()), [&](int i) { makePixels(*planned[size_t(i)]); });
+    for (RasterJob* job : planned) {
+        if (!finishRaster(*job)) {
+            // Drawn as missing from now on, as drawImage would have left it.
+            *job->pic = Picture{};
+            job->pic->missing = true;
+            log::debug("picture missing: " + job->path);
+        }
+    }
 }
 
 bool SdlRenderer::hasImage(const std::string& path) const {
@@ -345,21 +519,9 @@ void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint
     if (c.a == 0) return;
     Picture& pic = picture(path);
     if (pic.missing) return;
-    if (pic.svg) {
-        // The scale it is shown at, rounded up to a sixteenth so that nearby
-        // sizes share one raster (and one cache file).
-        float shown = std::max(dst.w / std::max(pic.w, 1.0f), dst.h / std::max(pic.h, 1.0f));
-        float scale = std::clamp(std::ceil(shown * 16.0f - 0.05f) / 16.0f, 1.0f / 16.0f, 4.0f);
-        // Never past the longest side or the budget a picture may take.
-        float side = float(media::kMaxPictureSide) / std::max(pic.w, pic.h);
-        float room = std::sqrt(float(pictureBudget_) / 4.0f / std::max(pic.w * pic.h, 1.0f));
-        scale = std::max(1.0f / 16.0f, std::min({scale, side, room}));
-        if (!pic.texture || scale > pic.scale || (pic.stale && scale != pic.scale))
-            rasterise(path, pic, scale);
-        pic.stale = false;
-    } else if (!pic.texture) {
-        rasterise(path, pic, 1.0f);
-    }
+    const float scale = pic.svg ? shownScale(pic, dst) : 1.0f;
+    if (needsRaster(pic, scale)) rasterise(path, pic, scale);
+    pic.stale = false;
     if (!pic.texture) {
         pic = Picture{};
         pic.missing = true;
@@ -369,7 +531,11 @@ void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint
     SDL_SetTextureColorMod(pic.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(pic.texture, c.a);
     SDL_SetTextureBlendMode(pic.texture, pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+    // The texture's part of `dst` (mirrored with the picture when flipped).
+    const float sx = dst.w / float(pic.fullW), sy = dst.h / float(pic.fullH);
+    const int left = flipX ? pic.fullW - pic.texX - pic.texW : pic.texX;
+    const int top = flipY ? pic.fullH - pic.texY - pic.texH : pic.texY;
+    SDL_FRect d{dst.x + left * sx, dst.y + top * sy, pic.texW * sx, pic.texH * sy};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0) {
         SDL_RenderCopyF(renderer_, pic.texture, nullptr, &d);

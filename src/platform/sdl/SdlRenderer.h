@@ -34,6 +34,10 @@ public:
 
     int width() const override;
     int height() const override;
+    /// Rasterises (or reads from the cache) every picture of the frame that
+    /// is not ready at the size it is shown at, side by side on the
+    /// machine's cores.
+    void preparePictures(const std::vector<PictureUse>& uses) override;
     void begin(Color clear) override;
     bool imageSize(const std::string& path, float& w, float& h) override;
     bool hasImage(const std::string& path) const override;
@@ -41,6 +45,7 @@ public:
     /// Bytes of picture textures held now (for tests and benchmarks).
     size_t pictureBytes() const { return pictureBytes_; }
     void setPictureBudget(size_t bytes) { pictureBudget_ = bytes; }
+    size_t pictureBudget() const { return pictureBudget_; }
     /// Keeps vector pictures, once rasterised, as PNG files in the data
     /// folder (named by the source's content and the pixel size), so a later
     /// run decodes them instead of rasterising again.
@@ -70,13 +75,18 @@ private:
     // A vector picture is rasterised at the scale it is shown at (rounded
     // up to a sixteenth), so its pixels follow the output, not its design
     // size; when the output size changes it is rasterised again on its next draw.
+    // The texture holds only the raster's part that is not fully transparent
+    // (and a pixel of margin): the many pictures that lay a small thing over
+    // a whole view take the memory of the thing.
     struct Picture {
         bool missing = false;
         bool svg = false;
         float w = 0, h = 0;              // natural size, in design pixels
         SDL_Texture* texture = nullptr;  // null until first drawn
+        int fullW = 0, fullH = 0;        // the raster, in pixels
+        int texX = 0, texY = 0;          // where the texture sits in it
         int texW = 0, texH = 0;
-        float scale = 0;     // of the texture against the natural size
+        float scale = 0;     // of the raster against the natural size
         bool stale = false;  // the output size changed since it was rasterised
         bool opaque = false;
         uint64_t lastUsed = 0;  // the frame that last drew or measured it
@@ -87,8 +97,18 @@ private:
     };
     using LineList = std::list<std::pair<std::string, LineTexture>>;
 
+    struct RasterJob;
     Picture& picture(const std::string& path);
+    /// The scale a vector picture is rasterised at to be shown over `dst`.
+    float shownScale(const Picture& pic, const Rect& dst) const;
+    static bool needsRaster(const Picture& pic, float scale);
     bool rasterise(const std::string& path, Picture& pic, float scale);
+    /// Rasterising in three steps, so that the middle one, the pixels, can
+    /// run on any thread: what to make (frame thread), the pixels, the texture
+    /// (frame thread).
+    bool planRaster(RasterJob& job);
+    static void makePixels(RasterJob& job);
+    bool finishRaster(RasterJob& job);
     void dropTexture(Picture& pic);
     bool ensureTarget();
     _TTF_Font* font(int px);
@@ -111,8 +131,10 @@ private:
     bool source(const std::string& path, std::string& file, std::string& bytes);
     /// Pictures beyond this many bytes of texture are let go, least recently
     /// used first (never one the current frame uses); a view entered again
-    /// loads them anew. Keeps a long game's memory flat.
-    size_t pictureBudget_ = size_t(20) << 20;
+    /// loads them anew. Keeps a long game's memory flat. The default holds
+    /// every view of both cells at the default window size (about 25.5 MiB
+    /// there); larger windows let views go.
+    size_t pictureBudget_ = size_t(28) << 20;
     size_t pictureBytes_ = 0;
     uint64_t frame_ = 1;
     void trimPictures();
