@@ -79,7 +79,8 @@ public:
                                     }
                                 }
                                 if (!j.is_number_integer()) {
-                                    err = NamedEnum<E> ? "expected a name or an integer" : "expected an integer";
+                                    err = NamedEnum<E> ? "expected a name or an integer"
+                                                       : "expected an integer";
                                     return false;
                                 }
                                 v = static_cast<E>(j.get<int>());
@@ -130,7 +131,11 @@ public:
     /// Runs on the object's first frame while active, before its first tap.
     virtual void Start() {}
     /// Runs every frame while the object is active and the component enabled.
-    virtual void Update() {}
+    /// This one does nothing, and says so: the frame stops calling it.
+    virtual void Update() {
+        updateIsEmpty_ = true;
+        ++objtable::generation;
+    }
     /// Runs when the object is destroyed (not when the application is killed).
     virtual void OnDestroy() {}
 
@@ -143,6 +148,7 @@ private:
     GameObject* owner_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
+    bool updateIsEmpty_ = false;
 };
 
 }  // namespace kel

@@ -1,37 +1,57 @@
 #include "engine/Object.h"
 
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Scene.h"
 
 namespace kel {
+namespace objtable {
+// Ids are never reused, so a handle to a destroyed object (even one from a
+// previous run of the game in this process) resolves to nothing. Handles are
+// resolved many times a frame: a lookup is two loads, and a page is dropped
+// once every object on it is gone, so the table stays the size of what lives.
+std::vector<std::unique_ptr<Page>> pages;
+uint64_t generation = 0;
+}  // namespace objtable
+
 namespace {
-// Every live object by id; ids are never reused, so a handle to a destroyed
-// object (even one from a previous run of the game in this process) resolves
-// to nothing.
-std::unordered_map<uint64_t, GameObject*>& live() {
-    static std::unordered_map<uint64_t, GameObject*> m;
-    return m;
-}
+using objtable::kPageBits;
+using objtable::kPageSize;
 uint64_t nextId = 1;
+
+void enter(uint64_t id, GameObject* obj) {
+    auto& p = objtable::pages;
+    const uint64_t page = id >> kPageBits;
+    if (page >= p.size()) p.resize(page + 1);
+    // A page whose objects all went before it was full is dropped when the
+    // ids move past it.
+    if ((id & (kPageSize - 1)) == 0 && page > 0 && p[page - 1] && p[page - 1]->live == 0) p[page - 1].reset();
+    if (!p[page]) p[page] = std::make_unique<objtable::Page>();
+    p[page]->slot[id & (kPageSize - 1)] = obj;
+    ++p[page]->live;
+    ++objtable::generation;
+}
+
+void leave(uint64_t id) {
+    auto& p = objtable::pages;
+    const uint64_t page = id >> kPageBits;
+    p[page]->slot[id & (kPageSize - 1)] = nullptr;
+    // Ids only grow: the page the next object goes on stays, even when empty.
+    if (--p[page]->live == 0 && page != (nextId >> kPageBits)) p[page].reset();
+    ++objtable::generation;
+}
 }  // namespace
 
 ObjRef::ObjRef(GameObject* obj) : id_(obj ? obj->id() : 0) {}
 
-GameObject* ObjRef::get() const {
-    if (!id_) return nullptr;
-    auto& m = live();
-    auto it = m.find(id_);
-    return it == m.end() ? nullptr : it->second;
-}
-
-GameObject::GameObject(std::string name) : id_(nextId++), name_(std::move(name)) { live()[id_] = this; }
+GameObject::GameObject(std::string name) : id_(nextId++), name_(std::move(name)) { enter(id_, this); }
 
 GameObject::~GameObject() {
     children_.clear();
     components_.clear();
-    live().erase(id_);
+    leave(id_);
 }
 
 Vec3 GameObject::position() const {
@@ -75,6 +95,7 @@ void GameObject::setActive(bool on) {
 
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    ++objtable::generation;
     components_.push_back(std::move(c));
     return components_.back().get();
 }
@@ -90,6 +111,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
     Scene* sc = scene();
     std::unique_ptr<GameObject> self = w->detach(this);
     if (!self) return;
+    ++objtable::generation;
     if (newParent) {
         parent_ = newParent;
         newParent->children_.push_back(std::move(self));

@@ -16,13 +16,31 @@ class Component;
 class GameObject;
 class Scene;
 
+namespace objtable {
+// Every live object by id, in pages of consecutive ids (Object.cpp says why).
+constexpr unsigned kPageBits = 9;
+constexpr uint64_t kPageSize = uint64_t{1} << kPageBits;
+struct Page {
+    GameObject* slot[kPageSize] = {};
+    unsigned live = 0;
+};
+extern std::vector<std::unique_ptr<Page>> pages;
+/// Moves on whenever an object, a component or a tree's shape comes or goes,
+/// so that lists built from the trees know when to be built again.
+extern uint64_t generation;
+}  // namespace objtable
+
 /// A handle to a scene object that never dangles: get() is null once the
 /// object is destroyed (or was never set).
 class ObjRef {
 public:
     ObjRef() = default;
     ObjRef(GameObject* obj);  // NOLINT: implicit by design, like a pointer
-    GameObject* get() const;
+    GameObject* get() const {
+        const uint64_t page = id_ >> objtable::kPageBits;
+        if (page >= objtable::pages.size() || !objtable::pages[page]) return nullptr;
+        return objtable::pages[page]->slot[id_ & (objtable::kPageSize - 1)];
+    }
     GameObject* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const ObjRef& o) const { return id_ == o.id_; }
@@ -100,6 +118,7 @@ public:
     /// freshly built child as it stands.
     void initActive(bool on) { active_ = on; }
     void appendChild(std::unique_ptr<GameObject> child) {
+        ++objtable::generation;
         child->parent_ = this;
         children_.push_back(std::move(child));
     }

@@ -14,6 +14,14 @@ World*& currentWorld() {
     static World* w = nullptr;
     return w;
 }
+
+// Every component that woke and has not started, in any world: the only ones
+// a frame's start pass can start. Most frames start nothing, and these few
+// answer that without a walk of the trees.
+std::vector<std::pair<ObjRef, Component*>>& unstarted() {
+    static std::vector<std::pair<ObjRef, Component*>> list;
+    return list;
+}
 }  // namespace
 
 GameObject* Scene::findPath(const std::string& path) const {
@@ -74,11 +82,13 @@ bool World::buildScene(const std::string& name, LoadMode mode) {
             auto roots = std::move(s->roots_);
             for (auto& r : roots) destroyNow(std::move(r), true);
         }
+        ++objtable::generation;
         scenes_.clear();
         active_ = nullptr;
     }
     auto scene = std::make_unique<Scene>(name);
     Scene* sc = scene.get();
+    ++objtable::generation;
     scenes_.push_back(std::move(scene));
     if (mode == LoadMode::Single || !active_) active_ = sc;
     LoadContext ctx(file);
@@ -86,6 +96,7 @@ bool World::buildScene(const std::string& name, LoadMode mode) {
         auto obj = buildObject(oj, ctx, "");
         if (!obj) continue;
         obj->scene_ = sc;
+        ++objtable::generation;
         sc->roots_.push_back(std::move(obj));
     }
     ctx.resolve(nullptr, sc);
@@ -110,6 +121,7 @@ GameObject* World::instantiateJson(const Json& data, const std::string& file, Ga
     Scene* sc = active_ ? active_ : kept_.get();
     if (parent && parent->scene()) {
         raw->parent_ = parent;
+        ++objtable::generation;
         parent->children_.push_back(std::move(obj));
         raw->setPosition(world);
         Vec3 ps = parent->lossyScale();
@@ -117,6 +129,7 @@ GameObject* World::instantiateJson(const Json& data, const std::string& file, Ga
     } else {
         raw->scene_ = sc;
         raw->setLocalPosition(world);
+        ++objtable::generation;
         sc->roots_.push_back(std::move(obj));
     }
     awakeTree(raw);
@@ -177,10 +190,12 @@ GameObject* World::createObject(const std::string& name, GameObject* parent) {
     GameObject* raw = obj.get();
     if (parent) {
         raw->parent_ = parent;
+        ++objtable::generation;
         parent->children_.push_back(std::move(obj));
     } else {
         Scene* sc = active_ ? active_ : kept_.get();
         raw->scene_ = sc;
+        ++objtable::generation;
         sc->roots_.push_back(std::move(obj));
     }
     return raw;
@@ -193,6 +208,7 @@ void World::awakeTree(GameObject* obj) {
         Component* c = obj->components_[i].get();
         if (c->awoken_) continue;
         c->awoken_ = true;
+        unstarted().emplace_back(guard, c);
         c->Awake();
         if (!guard) return;
     }
@@ -224,8 +240,10 @@ void World::dontDestroyOnLoad(GameObject* obj) {
     auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == obj; });
     if (it == roots.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
+    ++objtable::generation;
     roots.erase(it);
     owned->scene_ = kept_.get();
+    ++objtable::generation;
     kept_->roots_.push_back(std::move(owned));
 }
 
@@ -250,15 +268,26 @@ GameObject* World::find(const std::string& name) const {
     return found;
 }
 
-void World::forEachLiveComponent(const std::function<bool(Component*)>& fn, bool keptOnly) {
+void World::collectRefs(GameObject* obj, std::vector<ObjRef>& out) const {
+    out.emplace_back(obj);
+    for (auto& ch : obj->children_) collectRefs(ch.get(), out);
+}
+
+template <class Fn>
+void World::forEachLiveComponent(const Fn& fn, bool keptOnly) {
     // A snapshot of handles: what a call creates waits for the next pass,
-    // what it destroys is skipped.
-    std::vector<GameObject*> all;
-    for (Scene* sc : scenes())
-        if (!keptOnly || sc == kept_.get())
-            for (auto& r : sc->roots_) collect(r.get(), all);
-    std::vector<ObjRef> refs(all.begin(), all.end());
-    for (auto& ref : refs) {
+    // what it destroys is skipped. A pass started from inside a pass takes
+    // a snapshot of its own.
+    std::vector<ObjRef> nested;
+    std::vector<ObjRef>& refs = passDepth_ == 0 ? passSnapshot_ : nested;
+    refs.clear();
+    if (!keptOnly)
+        for (auto& sc : scenes_)
+            for (auto& r : sc->roots_) collectRefs(r.get(), refs);
+    for (auto& r : kept_->roots_) collectRefs(r.get(), refs);
+    ++passDepth_;
+    for (size_t k = 0; k < refs.size(); ++k) {
+        const ObjRef ref = refs[k];
         GameObject* o = ref.get();
         if (!o || !o->activeInHierarchy()) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -266,25 +295,35 @@ void World::forEachLiveComponent(const std::function<bool(Component*)>& fn, bool
             if (!ref || !o->activeInHierarchy()) break;
         }
     }
+    --passDepth_;
 }
 
-// Whether any component of this tree, active in the hierarchy, still waits
-// for its Start. Most frames start nothing; a plain walk that takes no
-// snapshot answers that far cheaper than the full pass.
-bool World::awaitsStart(const GameObject* o) {
-    if (!o->activeSelf() || o->destroyPending()) return false;
-    for (auto& c : o->components())
-        if (!c->started_ && c->enabled && c->awoken_) return true;
-    for (auto& ch : o->children())
-        if (awaitsStart(ch.get())) return true;
+bool World::holds(const Scene* s) const {
+    if (s == nullptr) return false;
+    if (s == kept_.get()) return true;
+    for (auto& sc : scenes_)
+        if (sc.get() == s) return true;
     return false;
 }
 
-void World::runStarts() {
+bool World::awaitsStart() const {
+    auto& list = unstarted();
     bool any = false;
-    for (Scene* sc : scenes())
-        for (auto& r : sc->roots_) any = any || awaitsStart(r.get());
-    if (!any) return;
+    size_t keep = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto [ref, c] = list[i];
+        GameObject* o = ref.get();
+        // A component lives as long as its object.
+        if (!o || c->started_) continue;
+        list[keep++] = list[i];
+        if (!any && c->enabled && o->activeInHierarchy() && holds(o->scene())) any = true;
+    }
+    list.resize(keep);
+    return any;
+}
+
+void World::runStarts() {
+    if (!awaitsStart()) return;
     forEachLiveComponent([](Component* c) {
         if (c->started_ || !c->enabled || !c->awoken_) return false;
         c->started_ = true;
@@ -293,14 +332,46 @@ void World::runStarts() {
     });
 }
 
+void World::buildUpdateList() {
+    passSnapshot_.clear();
+    for (auto& sc : scenes_)
+        for (auto& r : sc->roots_) collectRefs(r.get(), passSnapshot_);
+    for (auto& r : kept_->roots_) collectRefs(r.get(), passSnapshot_);
+    updateList_.clear();
+    for (const ObjRef& ref : passSnapshot_)
+        for (auto& c : ref.get()->components_)
+            if (!c->updateIsEmpty_) {
+                updateList_.push_back(ref);
+                break;
+            }
+    updateListGeneration_ = objtable::generation;
+}
+
 void World::runUpdates(bool keptOnly) {
-    forEachLiveComponent(
-        [](Component* c) {
-            if (!c->started_ || !c->enabled) return false;
-            c->Update();
-            return true;
-        },
-        keptOnly);
+    // A component that does nothing on Update changes nothing, so leaving it
+    // out (and an object of only such) leaves every other call as it was.
+    auto update = [](Component* c) {
+        if (!c->started_ || !c->enabled || c->updateIsEmpty_) return false;
+        c->Update();
+        return true;
+    };
+    if (keptOnly || passDepth_ != 0) {
+        forEachLiveComponent(update, keptOnly);
+        return;
+    }
+    if (updateListGeneration_ != objtable::generation) buildUpdateList();
+    // Indexes, not iterators: the list is built again only by the next pass.
+    ++passDepth_;
+    for (size_t k = 0; k < updateList_.size(); ++k) {
+        const ObjRef ref = updateList_[k];
+        GameObject* o = ref.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            if (!update(o->components_[i].get())) continue;
+            if (!ref || !o->activeInHierarchy()) break;
+        }
+    }
+    --passDepth_;
 }
 
 std::unique_ptr<GameObject> World::detach(GameObject* obj) {
@@ -308,6 +379,7 @@ std::unique_ptr<GameObject> World::detach(GameObject* obj) {
         auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == obj; });
         if (it == v.end()) return nullptr;
         std::unique_ptr<GameObject> owned = std::move(*it);
+        ++objtable::generation;
         v.erase(it);
         return owned;
     };
@@ -364,6 +436,7 @@ void World::clear(bool runHooks) {
         auto roots = std::move(s->roots_);
         for (auto& r : roots) destroyNow(std::move(r), runHooks);
     }
+    ++objtable::generation;
     scenes_.clear();
     auto kept = std::move(kept_->roots_);
     for (auto& r : kept) destroyNow(std::move(r), runHooks);

@@ -104,9 +104,12 @@ public:
 private:
     friend class GameObject;
     void collect(GameObject* obj, std::vector<GameObject*>& out) const;
-    static bool awaitsStart(const GameObject* obj);
+    /// Whether a component of an active object of this world waits for its Start.
+    bool awaitsStart() const;
     /// Calls fn on each component of each live active object; fn says whether it ran anything.
-    void forEachLiveComponent(const std::function<bool(Component*)>& fn, bool keptOnly = false);
+    template <class Fn>
+    void forEachLiveComponent(const Fn& fn, bool keptOnly = false);
+    void collectRefs(GameObject* obj, std::vector<ObjRef>& out) const;
     void destroyNow(std::unique_ptr<GameObject> obj, bool runHooks);
     void callOnDestroy(GameObject* obj);
     bool buildScene(const std::string& name, LoadMode mode);
@@ -118,6 +121,19 @@ private:
     std::vector<std::pair<std::string, LoadMode>> pendingLoads_;
     std::vector<ObjRef> pendingDestroy_;
     World* previous_ = nullptr;
+    // The snapshot of the outermost pass over the components, kept between
+    // frames so that a frame allocates nothing for it.
+    std::vector<ObjRef> passSnapshot_;
+    int passDepth_ = 0;
+    // The objects the frame's update pass visits, in scene order: all but
+    // those whose every component does nothing on Update. Built again when
+    // objtable::generation moves (a tree changed, a component was found to
+    // do nothing); between those the trees, and so a fresh walk, are the same.
+    void buildUpdateList();
+    std::vector<ObjRef> updateList_;
+    uint64_t updateListGeneration_ = ~uint64_t{0};
+    /// Whether `s` is one of this world's scenes.
+    bool holds(const Scene* s) const;
 };
 
 }  // namespace kel

@@ -1,8 +1,12 @@
 #include "platform/files/FolderFileSystem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/Log.h"
 
@@ -11,16 +15,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Assets are read whole, many a frame when a view is entered: one read
+// into a buffer of the file's size, not a copy through a stream.
 bool readWhole(const fs::path& file, std::string& out) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = ss.str();
-    return true;
+    // Non-blocking: a pipe under an asset's name must not hold the frame.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string bytes;
+    if (ok) {
+        // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
+        bytes.resize(static_cast<size_t>(st.st_size) + 1);
+        size_t got = 0;
+        for (;;) {
+            if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    if (ok) out = std::move(bytes);
+    return ok;
 }
 
 // A data-folder name is one plain file name: nothing may climb out of the folder.
@@ -39,7 +59,8 @@ bool safeAssetPath(const std::string& path) {
 
 class FolderFileSystem final : public IFileSystem {
 public:
-    FolderFileSystem(std::string assets, std::string data) : assets_(std::move(assets)), data_(std::move(data)) {}
+    FolderFileSystem(std::string assets, std::string data)
+        : assets_(std::move(assets)), data_(std::move(data)) {}
 
     bool assetExists(const std::string& path) override {
         std::error_code ec;

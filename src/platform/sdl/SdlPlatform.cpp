@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -51,11 +52,28 @@ struct HeadlessHost {
     std::shared_ptr<SdlSession> session;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
+    void* pixels = nullptr;  // the surface's, ours to free
     ~HeadlessHost() {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
+        std::free(pixels);
     }
 };
+
+// The frame's pixels come zeroed from the system, page by page as they are
+// first drawn on: a run that never draws (a script without screenshots)
+// never touches them. SDL's own surface would clear them all at once.
+SDL_Surface* untouchedSurface(int w, int h, void*& pixels) {
+    const int pitch = w * 4;
+    pixels = std::calloc(static_cast<size_t>(pitch) * h, 1);
+    if (!pixels) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        std::free(pixels);
+        pixels = nullptr;
+    }
+    return s;
+}
 
 }  // namespace
 
@@ -143,7 +161,7 @@ PlatformParts makeHeadlessPlatform(int w, int h, const std::string& fontFile) {
     std::string error;
     // No video, audio or event subsystem: nothing here may need a display.
     host->session = SdlSession::open(0, error);
-    if (host->session) host->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (host->session) host->surface = untouchedSurface(w, h, host->pixels);
     if (host->surface) host->renderer = SDL_CreateSoftwareRenderer(host->surface);
 
     PlatformParts parts;
