@@ -2,7 +2,11 @@
 // screen, saves a screenshot and reads the pixels back.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +22,10 @@
 #include "engine/MediaCheck.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/Png.h"
+#include "platform/sdl/Raster.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/Workers.h"
 
 namespace kel {
 namespace {
@@ -331,6 +337,90 @@ TEST_F(SdlPlatformTest, PicturesAreRasterisedAtTheirShownSizeAndCached) {
     EXPECT_EQ(rasterised, 1);
     EXPECT_EQ(cached, 0);
     EXPECT_TRUE(f.rgba == first.rgba);
+}
+
+// The sizes the game ships rasterised come with the assets: drawn from there
+// with nothing rasterised, the same pixels; a damaged one is named and the
+// picture rasterised from its source all the same.
+TEST_F(SdlPlatformTest, ShippedRastersAreDrawnInsteadOfRasterising) {
+    auto run = [&](int& rasterised, int& baked) {
+        PlatformParts p = makeHeadlessPlatform(400, 300, "");
+        auto* r = dynamic_cast<SdlRenderer*>(p.renderer.get());
+        EXPECT_TRUE(r);
+        if (!r) return Frame{};
+        r->begin(kBackground);
+        r->drawImage("Images/halves", {10, 10, 50, 25}, Color::white(), false, false);
+        r->present();
+        rasterised = r->picturesRasterised();
+        baked = r->picturesBaked();
+        return shoot(*r);
+    };
+    int rasterised = -1, baked = -1;
+    Frame plain = run(rasterised, baked);
+    EXPECT_EQ(rasterised, 1);
+    EXPECT_EQ(baked, 0);
+
+    std::string error;
+    SDL_Surface* s = raster::svg(kHalvesSvg, 50, 25, error);
+    ASSERT_TRUE(s) << error;
+    std::string png = png::encodeRgba(static_cast<const uint8_t*>(s->pixels), s->w, s->h, s->pitch, true);
+    SDL_FreeSurface(s);
+    const std::string name = PictureCache::nameFor(kHalvesSvg, 50, 25);
+    fs::create_directories(dir_ / raster::kBakedFolder);
+    std::ofstream(dir_ / raster::kBakedFolder / name, std::ios::binary) << png;
+    Frame shipped = run(rasterised, baked);
+    EXPECT_EQ(rasterised, 0);
+    EXPECT_EQ(baked, 1);
+    EXPECT_TRUE(shipped.rgba == plain.rgba);
+
+    std::ofstream(dir_ / raster::kBakedFolder / name, std::ios::binary) << png.substr(0, png.size() / 2);
+    Frame over = run(rasterised, baked);
+    EXPECT_EQ(rasterised, 1);
+    EXPECT_EQ(baked, 0);
+    EXPECT_TRUE(over.rgba == plain.rgba);
+    EXPECT_EQ(logCount("picture unreadable: " + std::string(raster::kBakedFolder) + "/" + name +
+                       ", rasterised instead"),
+              1u);
+}
+
+// Every picture of the game is shipped at every baked scale, as the renderer
+// would rasterise it now: a stale build, or a rasteriser that changed, shows here.
+TEST(ShippedRasters, EveryPictureOfTheGameIsBakedExactlyAsItWouldBeRasterised) {
+    const fs::path assets = fs::path(KEL_BUILD_DIR) / "assets";
+    std::vector<fs::path> svgs;
+    for (const auto& e : fs::directory_iterator(assets / "Images"))
+        if (e.path().extension() == ".svg") svgs.push_back(e.path());
+    ASSERT_GT(svgs.size(), 100u);
+    std::vector<std::string> wrong(svgs.size());
+    workers::run(int(svgs.size()), [&](int i) {
+        std::ifstream in(svgs[size_t(i)], std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        float w = 0, h = 0;
+        if (!assets::declaredPictureSize(bytes, w, h)) return;
+        for (float scale : raster::kBakedScales) {
+            int pw = 0, ph = 0;
+            raster::sizeAt(w, h, scale, pw, ph);
+            std::ifstream f(assets / raster::kBakedFolder / PictureCache::nameFor(bytes, pw, ph),
+                            std::ios::binary);
+            std::string file((std::istreambuf_iterator<char>(f)), {});
+            int fw = 0, fh = 0;
+            std::vector<uint8_t> shipped;
+            std::string error;
+            SDL_Surface* s = raster::svg(bytes, pw, ph, error);
+            bool same = s && png::decodeRgba(file, fw, fh, shipped, true) && fw == s->w && fh == s->h;
+            for (int y = 0; same && y < fh; ++y)
+                same = std::memcmp(shipped.data() + size_t(y) * fw * 4,
+                                   static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch,
+                                   size_t(fw) * 4) == 0;
+            if (s) SDL_FreeSurface(s);
+            if (!same)
+                wrong[size_t(i)] +=
+                    svgs[size_t(i)].filename().string() + " at " + std::to_string(scale) + "; ";
+        }
+    });
+    std::string all;
+    for (const std::string& w : wrong) all += w;
+    EXPECT_EQ(all, "");
 }
 
 // The cache's files stay under its cap: the least recently used go first,

@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <mutex>
 #include <set>
+#include <system_error>
 
 #include "engine/Log.h"
 #include "engine/TextLayout.h"
@@ -63,17 +66,43 @@ std::string askFontconfig() {
     return found;
 }
 
+// The system's fonts do not change while the game runs: fontconfig is asked
+// once per process.
+std::shared_future<std::string>& systemFont() {
+    static std::shared_future<std::string> answer;
+    return answer;
+}
+std::once_flag asked;
+
+void ask(bool onItsOwnThread) {
+    std::call_once(asked, [onItsOwnThread] {
+        if (onItsOwnThread) {
+            try {
+                systemFont() = std::async(std::launch::async, askFontconfig).share();
+                return;
+            } catch (const std::system_error&) {
+                // no thread to be had: asked below, when needed
+            }
+        }
+        std::promise<std::string> now;
+        now.set_value(askFontconfig());
+        systemFont() = now.get_future().share();
+    });
+}
+
 }  // namespace
+
+void lookUpSystemFontSoon() { ask(true); }
 
 std::string resolveFontFile(const std::string& setting) {
     if (!setting.empty()) {
         if (isFile(setting)) return setting;
         log::error("font file unreadable: " + setting + ", using the system Japanese font");
     }
-    // The system's fonts do not change while the game runs; ask once per process.
-    static const std::string systemFont = askFontconfig();
-    if (systemFont.empty()) log::error("no Japanese font found (fontconfig lang=ja)");
-    return systemFont;
+    ask(false);
+    const std::string& found = systemFont().get();
+    if (found.empty()) log::error("no Japanese font found (fontconfig lang=ja)");
+    return found;
 }
 
 bool hasEveryGlyph(_TTF_Font* font, const std::string& utf8, std::string* missing) {

@@ -14,6 +14,12 @@ namespace kel::sdlfont {
 /// is none.
 std::string resolveFontFile(const std::string& setting);
 
+/// Starts asking fontconfig for the system Japanese font on a thread of its
+/// own, so that the first text drawn does not wait for fontconfig to read its
+/// configuration. Any thread; later calls do nothing; resolveFontFile waits
+/// for the answer when it needs it.
+void lookUpSystemFontSoon();
+
 /// True when `font` has a glyph for every visible code point of `utf8`;
 /// otherwise `missing` (if given) lists the absent ones as "U+XXXX", blank
 /// separated, each once.

@@ -16,6 +16,7 @@
 #include "engine/TextLayout.h"
 #include "engine/MediaCheck.h"
 #include "platform/sdl/Png.h"
+#include "platform/sdl/Raster.h"
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/Workers.h"
 
@@ -75,6 +76,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, int width, 
     : renderer_(renderer), window_(window), fixedW_(width), fixedH_(height), owner_(std::move(owner)) {
     // Read when each texture is made: pictures scaled to the window stay smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // Every screen has text; a font setting given later only leaves the answer unused.
+    sdlfont::lookUpSystemFontSoon();
     ensureTarget();
 }
 
@@ -291,10 +294,11 @@ struct SdlRenderer::RasterJob {
     std::string cacheName;    // empty: not kept in the cache
     std::string cached;       // the cache file's bytes, when it had one
     bool keepInCache = false;
+    bool baked = false;  // `cached` holds the assets' raster of it
     // what was made
     std::vector<uint8_t> cachedPixels;  // what `pixels` may point into
     SDL_Surface* pixels = nullptr;      // ARGB8888
-    bool fresh = false, fromCache = false;
+    bool fresh = false, fromCache = false, fromBaked = false, badBaked = false;
     std::string cachePng;  // the fresh raster as a cache file
     std::string error;
     Coverage cover;
@@ -329,15 +333,18 @@ bool SdlRenderer::planRaster(RasterJob& job) {
     Picture& pic = *job.pic;
     if (!source(job.path, job.file, job.bytes)) return false;
     job.svg = pic.svg;
-    if (pic.svg && pic.w > 0 && pic.h > 0) {
-        job.texW = std::max(1, int(std::lround(pic.w * job.scale)));
-        job.texH = std::max(1, int(std::lround(pic.h * job.scale)));
-    }
-    if (pictureCache_ && job.texW > 0) {
-        job.cacheName = PictureCache::nameFor(job.bytes, job.texW, job.texH);
+    if (pic.svg && pic.w > 0 && pic.h > 0) raster::sizeAt(pic.w, pic.h, job.scale, job.texW, job.texH);
+    if (job.texW <= 0) return true;
+    const std::string name = PictureCache::nameFor(job.bytes, job.texW, job.texH);
+    if (pictureCache_) {
+        job.cacheName = name;
         job.keepInCache = SDL_BYTEORDER == SDL_LIL_ENDIAN;
         if (!cache_.read(job.cacheName, job.cached)) job.cached.clear();
     }
+    // The sizes the game ships rasterised come with the assets.
+    if (job.cached.empty() &&
+        fileSystem().readAsset(std::string(raster::kBakedFolder) + "/" + name, job.cached))
+        job.baked = true;
     return true;
 }
 
@@ -351,23 +358,22 @@ void SdlRenderer::makePixels(RasterJob& job) {
             std::abs(ch - job.texH) <= 1) {  // the rasteriser keeps the aspect
             loaded = SDL_CreateRGBSurfaceWithFormatFrom(job.cachedPixels.data(), cw, ch, 32, cw * 4,
                                                         SDL_PIXELFORMAT_ARGB8888);
-            job.fromCache = loaded != nullptr;
+            (job.baked ? job.fromBaked : job.fromCache) = loaded != nullptr;
         }
+        job.badBaked = job.baked && !loaded;
         job.cached.clear();
     }
-    if (!loaded) {
+    if (!loaded && job.texW > 0) {
+        loaded = raster::svg(job.bytes, job.texW, job.texH, job.error);
+        job.fresh = loaded != nullptr;
+    } else if (!loaded) {
         SDL_RWops* rw = SDL_RWFromConstMem(job.bytes.data(), static_cast<int>(job.bytes.size()));
-        if (rw && job.texW > 0)
-            loaded = IMG_LoadSizedSVG_RW(rw, job.texW, job.texH);
-        else if (rw)
-            loaded = IMG_LoadTyped_RW(rw, 0, job.svg ? "SVG" : "PNG");
+        if (rw) loaded = IMG_LoadTyped_RW(rw, 0, job.svg ? "SVG" : "PNG");
         if (rw) SDL_RWclose(rw);
         job.fresh = loaded != nullptr;
+        if (!loaded) job.error = IMG_GetError();
     }
-    if (!loaded) {
-        job.error = IMG_GetError();
-        return;
-    }
+    if (!loaded) return;
     SDL_Surface* pixels = loaded;
     if (loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
         pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -393,8 +399,12 @@ bool SdlRenderer::finishRaster(RasterJob& job) {
         log::error("picture unreadable: " + job.file + " (" + job.error + ")");
         return false;
     }
+    if (job.badBaked)  // a build fault: the picture is still drawn, from its source
+        log::error("picture unreadable: " + std::string(raster::kBakedFolder) + "/" +
+                   PictureCache::nameFor(job.bytes, job.texW, job.texH) + ", rasterised instead");
     if (job.fresh) ++rasterised_;
     if (job.fromCache) ++fromCache_;
+    if (job.fromBaked) ++fromBaked_;
     if (!job.cachePng.empty()) cache_.write(job.cacheName, job.cachePng);
     SDL_Surface* pixels = job.pixels;
     // Only the part that shows is kept, with a pixel of margin so that a

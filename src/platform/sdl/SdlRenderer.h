@@ -55,6 +55,8 @@ public:
     /// Pictures rasterised and cached pictures decoded so far (for tests and benchmarks).
     int picturesRasterised() const { return rasterised_; }
     int picturesFromCache() const { return fromCache_; }
+    /// Pictures decoded from the rasters that ship with the assets.
+    int picturesBaked() const { return fromBaked_; }
     void drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) override;
     void fillRect(const Rect& dst, Color color) override;
     void drawRing(Vec2 centre, float radius, float thickness, Color color) override;
@@ -140,7 +142,7 @@ private:
     void trimPictures();
     bool pictureCache_ = false;
     PictureCache cache_;
-    int rasterised_ = 0, fromCache_ = 0;
+    int rasterised_ = 0, fromCache_ = 0, fromBaked_ = 0;
     int outputW_ = 0, outputH_ = 0;  // the output size pictures were last rasterised for
 
     std::string fontSetting_;
