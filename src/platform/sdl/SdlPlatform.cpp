@@ -52,7 +52,7 @@ struct HeadlessHost {
     std::shared_ptr<SdlSession> session;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
-    void* pixels = nullptr;  // the surface's, ours to free
+    void* pixels = nullptr;  // the block holding the surface's pixels, ours to free
     ~HeadlessHost() {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
@@ -62,15 +62,20 @@ struct HeadlessHost {
 
 // The frame's pixels come zeroed from the system, page by page as they are
 // first drawn on: a run that never draws (a script without screenshots)
-// never touches them. SDL's own surface would clear them all at once.
-SDL_Surface* untouchedSurface(int w, int h, void*& pixels) {
+// never touches them. SDL's own surface would clear them all at once. They
+// are aligned as SDL aligns its own: its drawing takes other (and not quite
+// equal) paths on memory aligned otherwise.
+SDL_Surface* untouchedSurface(int w, int h, void*& block) {
     const int pitch = w * 4;
-    pixels = std::calloc(static_cast<size_t>(pitch) * h, 1);
-    if (!pixels) return nullptr;
+    const size_t align = std::max<size_t>(SDL_SIMDGetAlignment(), alignof(std::max_align_t));
+    block = std::calloc(static_cast<size_t>(pitch) * h + align, 1);
+    if (!block) return nullptr;
+    const auto at = reinterpret_cast<uintptr_t>(block);
+    void* pixels = reinterpret_cast<void*>((at + align - 1) / align * align);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        std::free(pixels);
-        pixels = nullptr;
+        std::free(block);
+        block = nullptr;
     }
     return s;
 }
