@@ -1,7 +1,9 @@
 // The yardsticks of the window budgets: a bare SDL window of the game's size
 // that clears and presents at 60 frames per second, for SECONDS seconds; or,
 // with "events" after the seconds, one that presents only when an event
-// comes and otherwise sleeps in the event wait.
+// comes and otherwise sleeps in the event wait. Window and renderer are set
+// up as the game's own window is (the same flags and scaling hint), so the
+// two differ by the game alone.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -10,12 +12,13 @@
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     bool onEvents = argc > 2 && std::strcmp(argv[2], "events") == 0;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 450, 720,
-                                       SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* ren =
-        win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (!ren && win) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
+    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 720,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const Uint32 fast = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
+    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, fast) : nullptr;
+    if (!ren && win) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!ren) return 1;
     Uint64 start = SDL_GetPerformanceCounter(), freq = SDL_GetPerformanceFrequency();
     Uint64 frame = 0;

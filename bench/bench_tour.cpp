@@ -1,14 +1,36 @@
-// A tour of all 25 views of both cells, the way a player walks them: every
-// view entered through the move-down fade, one after another, with every
-// frame drawn as the window draws it. Three passes: first visits of a fresh
-// install, revisits later in the same run (after the picture budget has let
-// earlier views go), and first visits of a later launch (the window's
-// picture cache in the data folder is warm by then). Per pass: the longest
-// frame of a visit (median over the views and the worst), and the frames
-// that ran over one 1/60 s frame, which the window drops. `wall` is wall
-// time of step, draw and present; in a window (DISPLAY set, --size 450x720)
-// it is the present-to-present gap. Memory: the most picture bytes held, and
-// what all 25 views would take with no budget.
+// A tour of the views of both cells, the way a player walks them: every
+// view entered through the move-down fade, one after another (the ending's
+// view only in the memory pass, see kWalkedViews). Three passes:
+// first visits of a fresh install, revisits later in the same run (in the
+// same order, so the picture budget has let each view's pictures go by the
+// time it comes round again: least recently used goes first), and first
+// visits of a later launch (the picture cache in the data folder is warm by
+// then). Per pass, per visit, from the fade's first frame to the last:
+//
+// - headless (window:0): the CPU time of each frame's step and draw. The
+//   longest frame of a visit (median over the views, and the worst), and the
+//   frames whose work alone overran 1/60 s.
+// - in a window (window:1, DISPLAY set): the game's own window (the same
+//   platform, renderer set-up and picture cache as a player's) driven by the
+//   game's own frame loop, paced by real time. What is timed is the gap
+//   between two presents. SDL's renderer is OpenGL over the software
+//   rasteriser with vsync asked for, as the game's window asks. Xvfb has no
+//   display that ticks: a present waits until about 16 ms after the one
+//   before (measured here: 15.5 to 17 ms apart while frames keep up), and a
+//   frame that takes longer is presented as soon as it is done, so a gap is
+//   the frame's own time, not rounded up to a tick. A gap of n frame slots
+//   skipped n - 1 of them: dropped = round(gap / (1/60 s)) - 1, so 16.8 ms
+//   drops none and 34 ms drops one. On a display that ticks at 60 Hz a
+//   frame later than its tick waits for the next one, so a gap of 23 ms
+//   drops one there and none here; the worst gap is printed beside the
+//   count for that reason. Every frame of a fade changes the screen, so
+//   each one is presented; a frame that showed nothing new would not be,
+//   and would count against the game here, never for it. The wait before a
+//   visit's first present is not a gap: the view was still until then.
+//
+// Also: the most picture bytes held, what all 25 views would take with no
+// budget, and how many pictures each pass loaded (rasterised or decoded from
+// the cache) to show that revisits really load again.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -16,15 +38,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/GameProbe.h"
 #include "app/Options.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
+#include "app/WindowLoop.h"
 #include "engine/Log.h"
 #include "platform/files/FolderFileSystem.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -40,9 +65,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kel;
 
-constexpr int kAreaCount = 25;
+// The views a player walks between. The ending's view is left out of the
+// passes: entering it plays the finale, which starts the game over; only the
+// memory pass (all views, nothing let go) enters it, last.
+constexpr int kWalkedViews = AREA_ENDING;
+constexpr int kAllViews = AREA_ENDING + 1;
 constexpr int kFramesPerVisit = 36;  // the fade and the frame after it
 constexpr double kFrame = 1.0 / 60.0;
+constexpr long kLongestVisitPasses = 600;  // a visit that never settles is cut off
 
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -50,7 +80,10 @@ double wallSeconds() {
 
 struct Pass {
     std::vector<double> longest;  // ms, one a visit
-    int dropped = 0;              // frames over one frame time
+    int dropped = 0;              // window: frame slots skipped; headless: frames over 1/60 s
+    int mostDropped = 0;          // the most of those in one visit
+    int loaded = 0;               // pictures rasterised or decoded from the cache
+    int unsettled = 0;            // visits cut off before the game was idle again
     double median() const {
         if (longest.empty()) return 0;
         std::vector<double> v = longest;
@@ -62,7 +95,7 @@ struct Pass {
 
 class Tour {
 public:
-    Tour(const fs::path& dataDir, bool window) {
+    Tour(const fs::path& dataDir, bool window) : window_(window) {
         static bool once = false;
         if (!once) {
             once = true;
@@ -84,7 +117,10 @@ public:
                                                   platform_->events());
         if (!session_->start("GameScene")) return;
         renderer_ = dynamic_cast<SdlRenderer*>(platform_->renderer());
-        frames(40, nullptr);
+        for (int i = 0; i < 40; ++i) {
+            session_->engine().step();
+            session_->engine().render();
+        }
         ok_ = controller() != nullptr;
     }
     ~Tour() {
@@ -96,37 +132,107 @@ public:
         if (renderer_) renderer_->setPictureBudget(~size_t(0));
     }
 
+    void visitAll(Pass& pass, int views = kWalkedViews) {
+        const int loadedBefore = picturesLoaded();
+        if (window_)
+            visitInWindow(pass, views);
+        else
+            visitHeadless(pass, views);
+        pass.loaded = picturesLoaded() - loadedBefore;
+    }
+
+private:
     GameSceneManager* controller() {
         GameObject* o = session_->engine().world().find("GameMain");
         return o ? o->getComponent<GameSceneManager>() : nullptr;
     }
-
-    void visitAll(Pass& pass) {
-        for (int a = 0; a < kAreaCount; ++a) {
-            GameSceneManager* gsm = controller();
-            if (!gsm) return;
-            gsm->_eventList.push_back(EventContainer::withInt(EventContainer::EVENT_AREATRAN_FADE, a));
-            pass.longest.push_back(frames(kFramesPerVisit, &pass) * 1000);
-            for (int i = 0; i < 600 && (gsm->_gameLock || !gsm->_eventList.empty()); ++i) frames(1, nullptr);
-        }
+    bool enter(int area) {
+        GameSceneManager* gsm = controller();
+        if (!gsm) return false;
+        gsm->_eventList.push_back(EventContainer::withInt(EventContainer::EVENT_AREATRAN_FADE, area));
+        return true;
+    }
+    // The fade has run its course and nothing else is under way.
+    bool settled() {
+        GameSceneManager* gsm = controller();
+        return !gsm ||
+               (gsm->_gameLock == 0 && gsm->_eventList.empty() && session_->engine().nothingScheduled());
+    }
+    int picturesLoaded() const {
+        return renderer_ ? renderer_->picturesRasterised() + renderer_->picturesFromCache() : 0;
+    }
+    void notePictures() {
+        if (renderer_) peak_ = std::max(peak_, renderer_->pictureBytes());
     }
 
-private:
-    double frames(int n, Pass* pass) {
+    void visitHeadless(Pass& pass, int views) {
         Engine& eng = session_->engine();
-        double longest = 0;
-        for (int i = 0; i < n; ++i) {
-            double t0 = wallSeconds();
-            eng.step();
-            eng.render();
-            double took = wallSeconds() - t0;
-            longest = std::max(longest, took);
-            if (pass && took > kFrame) pass->dropped += int(took / kFrame);
-            if (renderer_) peak_ = std::max(peak_, renderer_->pictureBytes());
+        for (int a = 0; a < views; ++a) {
+            if (!enter(a)) return;
+            double longest = 0;
+            const int droppedBefore = pass.dropped;
+            for (int i = 0; i < kFramesPerVisit; ++i) {
+                double t0 = wallSeconds();
+                eng.step();
+                eng.render();
+                double took = wallSeconds() - t0;
+                longest = std::max(longest, took);
+                if (took > kFrame) ++pass.dropped;
+                notePictures();
+            }
+            pass.longest.push_back(longest * 1000);
+            pass.mostDropped = std::max(pass.mostDropped, pass.dropped - droppedBefore);
+            long waited = 0;
+            for (; waited < kLongestVisitPasses && !settled(); ++waited) {
+                eng.step();
+                eng.render();
+            }
+            if (waited == kLongestVisitPasses) ++pass.unsettled;
         }
-        return longest;
     }
 
+    // The game's own loop; each visit starts once the last one has settled,
+    // as a player's next tap would.
+    void visitInWindow(Pass& pass, int views) {
+        int next = 0;
+        bool inVisit = false;
+        long passes = 0;
+        double lastPresent = 0, longest = 0;
+        int droppedBefore = 0;
+        bool presentedYet = false;
+        app::runFrames(*platform_, session_->engine(), [&](long, bool presented) {
+            const double now = wallSeconds();
+            notePictures();
+            if (inVisit) {
+                ++passes;
+                if (presented) {
+                    if (presentedYet) {
+                        const double gap = now - lastPresent;
+                        longest = std::max(longest, gap);
+                        pass.dropped += std::max(0, int(std::lround(gap / kFrame)) - 1);
+                    }
+                    presentedYet = true;
+                    lastPresent = now;
+                }
+                const bool cutOff = passes >= kLongestVisitPasses;
+                if (!(settled() || cutOff)) return true;
+                if (cutOff) ++pass.unsettled;
+                pass.longest.push_back(longest * 1000);
+                pass.mostDropped = std::max(pass.mostDropped, pass.dropped - droppedBefore);
+                inVisit = false;
+            }
+            if (next == views) return false;
+            if (!enter(next++)) return false;
+            inVisit = true;
+            passes = 0;
+            longest = 0;
+            droppedBefore = pass.dropped;
+            presentedYet = false;
+            return true;
+        });
+    }
+
+    bool window_;
     app::Options opt_;
     std::unique_ptr<app::Platform> platform_;
     std::unique_ptr<app::Session> session_;
@@ -136,9 +242,14 @@ private:
 };
 
 void report(benchmark::State& state, const char* name, const Pass& p) {
-    state.counters[std::string(name) + "_median_ms"] = p.median();
-    state.counters[std::string(name) + "_worst_ms"] = p.worst();
-    state.counters[std::string(name) + "_dropped"] = p.dropped;
+    const std::string n = name;
+    state.counters[n + "_median_ms"] = p.median();
+    state.counters[n + "_worst_ms"] = p.worst();
+    state.counters[n + "_dropped"] = p.dropped;
+    state.counters[n + "_most_dropped"] = p.mostDropped;
+    state.counters[n + "_pictures_loaded"] = p.loaded;
+    state.counters[n + "_visits"] = double(p.longest.size());
+    state.counters[n + "_unsettled"] = p.unsettled;
 }
 
 void BM_TourAllViews(benchmark::State& state) {
@@ -170,15 +281,16 @@ void BM_TourAllViews(benchmark::State& state) {
             if (tour.ok()) tour.visitAll(later);
         }
         size_t all = 0;
-        {
-            // What every view of both cells takes at this size when nothing is let go.
+        if (!window) {
+            // What every view of both cells takes at this size when nothing
+            // is let go (the window's pictures are the same size: 450x720).
             fs::remove(dir / "data" / "save.db");
             bench::writeProgress(dir / "data", AREA_TANA);
             Tour tour(dir / "data", window);
             if (tour.ok()) {
                 tour.unlimitedPictures();
                 Pass unbounded;
-                tour.visitAll(unbounded);
+                tour.visitAll(unbounded, kAllViews);
                 all = tour.peakPictureBytes();
             }
         }
@@ -186,7 +298,7 @@ void BM_TourAllViews(benchmark::State& state) {
         report(state, "revisit", again);
         report(state, "relaunch", later);
         state.counters["pictures_MiB"] = double(peak) / (1 << 20);
-        state.counters["all_views_MiB"] = double(all) / (1 << 20);
+        if (!window) state.counters["all_views_MiB"] = double(all) / (1 << 20);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

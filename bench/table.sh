@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # Every speed and memory figure of the game in one table, measured in one go
 # under Xvfb (software GL) beside two floors: a bare SDL window presenting at
-# 60 fps and one presenting only when an event comes.
+# 60 fps and one presenting only when an event comes. Beside each figure its
+# goal and whether it is met.
 #   start-up          process start to the first title frame in a real window
-#   memory            peak RSS and private (anonymous) memory after 15 s on a view
-#   still-view CPU    /proc ticks of the real window loop over STILL seconds
-#                     (the title, and a view of the first cell entered by a click)
+#                     (median of 5)
+#   memory            peak RSS and private (anonymous) memory after 15 s on a
+#                     view, and the bare window's after 15 s, measured alike
+#   still-view CPU    CPU time of every thread of the process over STILL
+#                     seconds, from /proc (schedstat, in nanoseconds; clock
+#                     ticks where the kernel keeps no schedstat): the title,
+#                     and a view of the first cell entered by a click
 #   headless speed    the whole-game walkthrough, process start to exit, with
-#                     and without its screenshots (game seconds per wall second;
-#                     --offline, so the figure is the game's, not a network's)
-#   view entry        a tour of all 25 views (bench_tour): first visits,
-#                     revisits after evictions, a later launch's first visits;
-#                     headless CPU and the window's present-to-present gap
+#                     and without its screenshots (game seconds per wall
+#                     second, median of 5; --offline, so the figure is the
+#                     game's, not a network's)
+#   view entry        a tour of the views (bench_tour, median of 3 runs):
+#                     first visits, revisits after evictions, a later
+#                     launch's first visits; headless CPU of the longest
+#                     frame, and in the window the longest present-to-present
+#                     gap and the frame slots the gaps skipped (the rule is in
+#                     bench_tour.cpp's header)
 #   save latency      one save of the progress on the real store, p50/p99/max
+#                     (median of 3 runs)
+# Nothing here needs a network.
 # Usage: bench/table.sh [BUILD_DIR] [STILL_SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +41,10 @@ export DISPLAY=$display
 hz=$(getconf CLK_TCK)
 now_us() { echo $(($(date +%s%N) / 1000)); }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-row() { printf '  %-44s %s\n' "$1" "$2"; }
+# is A OP B (OP one of <= >= ==), for decimals; "-" (not measured) is never met
+meets() { [ "$1" != - ] && [ "$3" != - ] && [ "$(echo "$1 $2 $3" | bc -l)" = 1 ]; }
+verdict() { if meets "$@"; then echo ok; else echo MISSED; fi; }
+row() { printf '  %-42s %-50s %-24s %s\n' "$1" "$2" "$3" "$4"; }
 
 # ---- start-up to the first title frame, in a window
 printf 'screenshot %s/first.png\n' "$work" > "$work/first.drive"
@@ -44,7 +58,10 @@ for i in 1 2 3 4 5; do
   wait $p || true
 done | median > "$work/startup"
 
-# ---- memory after 15 s on a view of the first cell
+# ---- memory after 15 s: on a view of the first cell, and the bare window
+memory_of() {  # PID: "peak-RSS-MiB private-MiB"
+  awk '/^VmHWM/{h=$2} /^RssAnon/{a=$2} END{printf "%.1f %.1f", h/1024, a/1024}' "/proc/$1/status" 2> /dev/null || echo "- -"
+}
 echo '{"NOW_AREANO": 1, "NEWGAME_FLG": 1, "FIRST_FLG": 1}' > "$work/game.json"
 fresh_game() { rm -rf "$1"; "$game" --data-dir "$1" --write-save "$work/game.json" > /dev/null 2>&1; }
 fresh_game "$work/mem"
@@ -52,15 +69,26 @@ printf 'tap TitleSceneController.startBtn\nwait 2\nexpect scene GameScene\nwait 
 "$game" --window --size 450x720 --offline --data-dir "$work/mem" --script "$work/mem.drive" > /dev/null 2>&1 &
 p=$!
 sleep 14.5
-mem=$(awk '/^VmHWM/{h=$2} /^RssAnon/{a=$2} END{printf "%.1f %.1f", h/1024, a/1024}' /proc/$p/status 2> /dev/null || echo "- -")
+mem=$(memory_of $p)
 wait $p || true
+"$build/bench/bare_window" 17 > /dev/null 2>&1 &
+p=$!; pids+=($p)
+sleep 14.5
+baremem=$(memory_of $p)
+kill $p 2> /dev/null || true
 
 # ---- still-view CPU: the real window loop, and the two floors
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+cpu_ns() {  # PID: CPU nanoseconds of all its threads so far
+  if [ -r "/proc/$1/schedstat" ]; then
+    cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
+  else
+    awk -v hz="$hz" '{ printf "%.0f\n", ($14 + $15) * 1e9 / hz }' "/proc/$1/stat"
+  fi
+}
 cpu_of() {  # PID: per cent of a core over $still seconds, from now
   local a b
-  a=$(ticks "$1"); sleep "$still"; b=$(ticks "$1")
-  echo "scale=3; ($b - $a) * 100 / $hz / $still" | bc -l
+  a=$(cpu_ns "$1"); sleep "$still"; b=$(cpu_ns "$1")
+  printf '%.3f\n' "$(echo "($b - $a) / 10000000 / $still" | bc -l)"
 }
 "$build/bench/bare_window" $((still + 5)) > /dev/null 2>&1 &
 p=$!; pids+=($p); sleep 2; bare60=$(cpu_of $p); kill $p 2> /dev/null || true
@@ -96,29 +124,70 @@ headless() {  # SCRIPT: median wall microseconds of 5 runs on a fresh data folde
 with=$(headless "$work/shots.drive"); without=$(headless "$work/noshots.drive")
 speed() { echo "scale=0; $frames / 60 * 1000000 / $1" | bc -l; }
 
-# ---- view entry over the tour, and save latency
-counter() { python3 -c "import json,sys; d=json.load(open(sys.argv[1])); b=[x for x in d['benchmarks'] if sys.argv[2] in x['name']]; print('%.1f' % b[0][sys.argv[3]] if b and sys.argv[3] in b[0] else '-')" "$@"; }
-"$build/bench/bench_tour" --benchmark_format=json > "$work/tour.json" 2> /dev/null || true
-"$build/bench/bench_save_game" --benchmark_format=json > "$work/save.json" 2> /dev/null || true
-tour() {  # MODE PASS: "median / worst ms, N dropped"
-  echo "$(counter "$work/tour.json" "window:$1" "$2_median_ms") / $(counter "$work/tour.json" "window:$1" "$2_worst_ms") ms, $(counter "$work/tour.json" "window:$1" "$2_dropped" | cut -d. -f1) frames over 1/60 s"
+# ---- view entry over the tour, and save latency (medians of 3 runs)
+for i in 1 2 3; do
+  "$build/bench/bench_tour" --benchmark_format=json > "$work/tour$i.json" 2> /dev/null || true
+  "$build/bench/bench_save_game" --benchmark_format=json > "$work/save$i.json" 2> /dev/null || true
+done
+stat() {  # PATTERN NAME-PART COUNTER: median over the runs, "-" when no run has it
+  python3 - "$@" "$work" << 'EOF'
+import glob, json, sys
+pattern, part, key, work = sys.argv[1:5]
+vals = []
+for f in sorted(glob.glob(work + "/" + pattern)):
+    try:
+        d = json.load(open(f))
+    except Exception:
+        continue
+    for b in d.get("benchmarks", []):
+        if part in b["name"] and key in b and not b.get("error_occurred"):
+            vals.append(b[key])
+vals.sort()
+print("%.1f" % vals[(len(vals) - 1) // 2] if vals else "-")
+EOF
 }
+tour() { stat 'tour*.json' "window:$1" "$2"; }
+whole() { echo "${1%.*}"; }
+
+ms() { echo "scale=1; $1 / 1000" | bc -l | sed 's/^\./0./'; }
+su=$(ms "$(cat "$work/startup")")
+read -r hwm anon <<< "$mem"
+read -r barehwm bareanon <<< "$baremem"
+memcap=$( [ "$bareanon" != - ] && echo "$bareanon + 40" | bc -l || echo -)
+xwith=$(speed "$with"); xwithout=$(speed "$without")
 
 echo "Kelvarro figures (Xvfb, software GL, 450x720 window; headless 720x1152)"
-row "start-up to the first title frame" "$(echo "scale=1; $(cat "$work/startup") / 1000" | bc -l) ms"
-read -r hwm anon <<< "$mem"
-row "memory after 15 s on a view" "peak RSS $hwm MiB, private $anon MiB"
-row "still-view CPU, bare window at 60 fps" "$bare60 % of a core"
-row "still-view CPU, bare window on events only" "$bareev % of a core"
-row "still-view CPU, title" "$title % of a core"
-row "still-view CPU, a view of the first cell" "$view % of a core"
-row "walkthrough headless, with screenshots" "$(echo "scale=1; $with / 1000" | bc -l) ms, $(speed "$with")x real time"
-row "walkthrough headless, no screenshots" "$(echo "scale=1; $without / 1000" | bc -l) ms, $(speed "$without")x real time"
-row "tour, headless CPU: first visits" "$(tour 0 first)"
-row "tour, headless CPU: revisits" "$(tour 0 revisit)"
-row "tour, headless CPU: later launch" "$(tour 0 relaunch)"
-row "tour, window gap: first visits" "$(tour 1 first)"
-row "tour, window gap: revisits" "$(tour 1 revisit)"
-row "tour, window gap: later launch (cache)" "$(tour 1 relaunch)"
-row "tour, picture memory held at most" "$(counter "$work/tour.json" "window:0" pictures_MiB) MiB (budget 20; all 25 views: $(counter "$work/tour.json" "window:0" all_views_MiB) MiB)"
-row "save latency p50 / p99 / max" "$(counter "$work/save.json" SaveGameData p50_us) / $(counter "$work/save.json" SaveGameData p99_us) / $(counter "$work/save.json" SaveGameData max_us) us"
+row "figure" "measured" "goal" ""
+row "start-up to the first title frame" "$su ms" "<= 300 ms" "$(verdict "$su" '<=' 300)"
+row "memory after 15 s on a view" "peak RSS $hwm MiB, private $anon MiB" "private <= $memcap MiB" "$(verdict "$anon" '<=' "$memcap")"
+row "memory after 15 s, bare window at 60 fps" "peak RSS $barehwm MiB, private $bareanon MiB" "(the floor)" ""
+row "still-view CPU, bare window at 60 fps" "$bare60 % of a core" "(a floor)" ""
+row "still-view CPU, bare window on events only" "$bareev % of a core" "(a floor)" ""
+row "still-view CPU, title" "$title % of a core" "<= 0.1 %" "$(verdict "$title" '<=' 0.1)"
+row "still-view CPU, a view of the first cell" "$view % of a core" "<= 0.1 %" "$(verdict "$view" '<=' 0.1)"
+row "walkthrough headless, with screenshots" "$(ms "$with") ms, ${xwith}x real time" ">= 5000x" "$(verdict "$xwith" '>=' 5000)"
+row "walkthrough headless, no screenshots" "$(ms "$without") ms, ${xwithout}x real time" ">= 5000x" "$(verdict "$xwithout" '>=' 5000)"
+headless_row() {  # LABEL PASS WORST-GOAL-MS
+  local med worst over
+  med=$(tour 0 "$2_median_ms"); worst=$(tour 0 "$2_worst_ms"); over=$(whole "$(tour 0 "$2_dropped")")
+  row "$1" "$med / $worst ms, $over frames over 1/60 s" "worst <= $3 ms" "$(verdict "$worst" '<=' "$3")"
+}
+headless_row "tour, headless CPU: first visits" first 50
+headless_row "tour, headless CPU: revisits" revisit 16
+headless_row "tour, headless CPU: later launch" relaunch 16
+window_row() {  # LABEL PASS MOST-DROPPED-A-VISIT
+  local med worst dropped most goal
+  med=$(tour 1 "$2_median_ms"); worst=$(tour 1 "$2_worst_ms")
+  dropped=$(whole "$(tour 1 "$2_dropped")"); most=$(whole "$(tour 1 "$2_most_dropped")")
+  if [ "$3" = 0 ]; then goal="no dropped frame"; else goal="<= $3 dropped a visit"; fi
+  row "$1" "$med / $worst ms, $dropped dropped (most $most a visit)" "$goal" "$(verdict "$most" '<=' "$3")"
+}
+window_row "tour, window gap: first visits" first 1
+window_row "tour, window gap: revisits (evicted)" revisit 0
+window_row "tour, window gap: later launch (cache)" relaunch 0
+held=$(tour 0 pictures_MiB); all=$(tour 0 all_views_MiB)
+row "tour, picture memory held at most" "$held MiB (budget 20)" "<= 20 MiB" "$(verdict "$held" "<=" 20)"
+row "tour, every view's pictures at once" "$all MiB" "<= 20 MiB (all cached)" "$(verdict "$all" "<=" 20)"
+row "tour, pictures loaded again on revisits" "$(whole "$(tour 0 revisit_pictures_loaded)") (first visits $(whole "$(tour 0 first_pictures_loaded)"))" "(revisits really load)" ""
+p99=$(stat 'save*.json' SaveGameData p99_us)
+row "save latency p50 / p99 / max" "$(stat 'save*.json' SaveGameData p50_us) / $p99 / $(stat 'save*.json' SaveGameData max_us) us" "p99 <= 2000 us" "$(verdict "$p99" '<=' 2000)"

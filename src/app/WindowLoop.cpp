@@ -32,7 +32,7 @@ int runWindow(const Options& options) {
     return 0;
 }
 
-void runFrames(Platform& platform, Engine& eng) {
+void runFrames(Platform& platform, Engine& eng, const PassWatch& watch) {
     IClock* clock = platform.clock();
     // Logic runs in fixed frames of 1/60 s as real time asks (a few at most
     // per pass, so a stall does not snowball); a frame is drawn only when
@@ -69,6 +69,7 @@ void runFrames(Platform& platform, Engine& eng) {
         if (!still && run == 4) owed = 0;
         if (run == 0 && eng.inBackground()) eng.step();  // still drain events to notice the return
         const bool drawn = eng.render();
+        if (watch && !watch(run, drawn)) return;
         still = false;
         if (!drawn && eng.nothingScheduled() && !probe::gameBusy(nullptr) && !httpClient().busy()) {
             // The frame that sees the game clock at the asked time runs one
