@@ -71,7 +71,11 @@ void runFrames(Platform& platform, Engine& eng, const PassWatch& watch) {
         const bool drawn = eng.render();
         if (watch && !watch(run, drawn)) return;
         still = false;
-        if (!drawn && eng.nothingScheduled() && !probe::gameBusy(nullptr) && !httpClient().busy()) {
+        if (eng.inBackground()) {
+            // Nothing runs away from the front; only the return can change that.
+            sleepFor = kLongestSleep;
+            still = true;
+        } else if (!drawn && eng.nothingScheduled() && !probe::gameBusy(nullptr) && !httpClient().busy()) {
             // The frame that sees the game clock at the asked time runs one
             // frame after the clock reaches it; what is owed already counts.
             const double until = wake::next() - eng.time() + Engine::kFrameTime - owed;

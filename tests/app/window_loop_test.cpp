@@ -198,5 +198,32 @@ TEST(WindowLoop, WhatTheGameCountsDownWakesAStillViewOnTime) {
     fs::remove_all(dir, ec);
 }
 
+TEST(WindowLoop, InTheBackgroundTheClockStandsStillAndTheLoopWaitsForTheReturn) {
+    files::useFolders(KEL_BUILD_DIR "/assets");
+    loadSettings("settings.json", "");
+    log::setEcho(false);
+    const fs::path dir = fs::temp_directory_path() / ("kel_window_away_" + std::to_string(::getpid()));
+    Options o;
+    o.offline = true;
+    o.dataDir = (dir / "data").string();
+    o.lang = "ja";
+    // The window loses focus for ten seconds, then has it back for two.
+    VirtualWindow window(std::vector<TimedEvents::Timed>{
+        {1.0, {AppEvent::Background}}, {11.0, {AppEvent::Foreground}}, {13.0, {AppEvent::Quit}}});
+    {
+        Session session(o, window.renderer(), window.audio(), window.events());
+        ASSERT_TRUE(session.start());
+        runFrames(window, session.engine());
+        // Only the three seconds in front count on the game clock.
+        EXPECT_NEAR(double(session.engine().frameCount()), 180, 3);
+        session.quit();
+    }
+    EXPECT_NEAR(double(window.timed().events()[1].readOnFrame), 60, 2) << "the return is read at once";
+    // Away, nothing is looked at but the input wait: not 600 passes.
+    EXPECT_LT(window.timed().polls, 100);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 }  // namespace
 }  // namespace kel::app
