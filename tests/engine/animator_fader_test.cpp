@@ -1,5 +1,6 @@
 // The animator's states and the scene fader's cover, load and uncover.
 #include "engine/EngineFixture.h"
+#include "support/WakeCheck.h"
 
 namespace kel::testing {
 namespace {
@@ -48,6 +49,39 @@ TEST_F(EngineTest, AnimatorPlaysAStateToItsEndAndRestsInIdle) {
     anim->play("Slam");
     EXPECT_TRUE(anim->isInState("Idle"));
     EXPECT_NE(logLineWith({"Door", "Slam"}), "") << allLog();
+}
+
+// A window asleep on a still view wakes for an animator: on every frame of a
+// state that moves its keys, and at the end of one that only takes time.
+TEST_F(EngineTest, AnAnimatorAnnouncesItsFramesToASleepingWindow) {
+    loadObjects(R"({"name": "Door", "scale": [2, 2], "components": [
+        {"type": "Animator", "idle": "Idle",
+         "states": [{"name": "Idle"}, {"name": "Open", "length": 0.5, "scaleKeys": [[0, 1, 1], [0.5, 2, 3]]},
+                    {"name": "Pause", "length": 1.0}],
+         "onStateEnd": [{"method": "stateEnded"}]},
+        {"type": "Recorder"}]})");
+    frames(1);
+    auto* anim = comp<Animator>("Door");
+    ASSERT_NE(anim, nullptr);
+    GameObject* door = find("Door");
+    auto observe = [&] {
+        return std::to_string(std::count(journal().begin(), journal().end(), "Door:stateEnded")) + " " +
+               std::to_string(door->localScale().x) + " " + std::to_string(door->localScale().y);
+    };
+    struct Case {
+        const char* state;
+        int leastChanges;  // every moving frame and the end, or the end alone
+        bool sleeps;
+    };
+    for (const Case& c : {Case{"Open", 30, false}, Case{"Pause", 1, true}}) {
+        anim->play(c.state);
+        Announced a = expectEveryChangeAnnounced(eng(), 90, observe, c.state);
+        EXPECT_GE(a.changes, c.leastChanges) << c.state;
+        EXPECT_TRUE(anim->isInState("Idle")) << c.state;
+        if (c.sleeps) {
+            EXPECT_GT(a.sleepable, 45) << c.state << ": the wait to its end is not slept";
+        }
+    }
 }
 
 // Notes how covered the screen was when its scene woke.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,9 +23,13 @@
 #include "services/MyUtility.h"
 #include "services/ServiceComponents.h"
 #include "state/Settings.h"
+#include "support/WakeCheck.h"
 
 namespace kel {
 namespace {
+
+using testing::Announced;
+using testing::expectEveryChangeAnnounced;
 
 const char* const kNoAdText =
     "広告の取得に失敗しました\n時間をおいて再度お試し下さい\n(広告取得には通信が必要です)";
@@ -277,6 +282,21 @@ TEST_F(AdManagerTest, TheDevelopmentHostGrantsAtOnceAndOnlyRestartsTheInterval) 
     EXPECT_EQ(0, ad->interstitialsShown);
 }
 
+TEST_F(AdManagerTest, TheRetriesAfterNoFillAreAnnouncedToASleepingWindow) {
+    ads::standInSwitches().fill = false;
+    start();
+    Announced a = expectEveryChangeAnnounced(
+        *eng, 65 * 60,
+        [this] {
+            // The interstitial is made anew for each try.
+            return std::to_string(logCount("HandleRewardedAdFailedToLoad")) + " " +
+                   std::to_string(reinterpret_cast<std::uintptr_t>(ad->interstitial.get()));
+        },
+        "no-fill retries");
+    EXPECT_GE(a.changes, 2) << "the retries at +30 and +60";
+    EXPECT_GT(a.sleepable, 60 * 60) << "the wait between retries is not slept";
+}
+
 // The stand-in's cards as a player meets them, with the real countdown: the
 // services kept across scenes as the manager scene keeps them, everything
 // else held while a card is up.
@@ -426,6 +446,29 @@ TEST_F(AdCardTest, WithNoCardTimeTheCardsCloseOnTheFrameTheyOpen) {
     eng->step();
     EXPECT_FALSE(eng->world().find("AdInterstitial"));
     EXPECT_FALSE(eng->gameHeld());
+}
+
+// The same for the cards: the count, the payout and the closing.
+TEST_F(AdCardTest, EveryChangeACardMakesByItselfIsAnnouncedToASleepingWindow) {
+    startKept(3);
+    struct Case {
+        const char* card;
+        std::function<void()> show;
+    };
+    const Case cases[] = {{"AdRewarded", [this] { ad->playRewordMovie(); }},
+                          {"AdInterstitial", [this] {
+                               ad->lastInterTime = now() - 241;
+                               ASSERT_TRUE(ad->showInterstitial());
+                           }}};
+    for (const Case& c : cases) {
+        c.show();
+        Announced a = expectEveryChangeAnnounced(
+            *eng, 5 * 60, [&] { return countdownOf(c.card) + (ad->rewordGetFlg ? " paid" : ""); }, c.card);
+        // Three counts and the closing (with the payout, for the rewarded one).
+        EXPECT_GE(a.changes, 3) << c.card;
+        EXPECT_GT(a.sleepable, 3 * 60 / 2) << c.card << ": the wait between counts is not slept";
+        EXPECT_FALSE(eng->world().find(c.card));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "state/ManagerSceneAutoLoader.h"
 #include "state/StateTestSupport.h"
+#include "support/WakeCheck.h"
 
 namespace kel::testing {
 namespace {
@@ -201,6 +202,25 @@ TEST_F(GameManagerTest, InitLetsTheBackKeyLeaveAndCopesWithoutAStore) {
     EXPECT_EQ(gm->CheckEvSwitch(EVSW_ITEM_JYAGUCHI), GET);
     frames(1);
     EXPECT_TRUE(eng->quitRequested());
+}
+
+// A save that did not reach the store is tried again every five seconds by
+// itself; a window asleep on a still view must wake for each try.
+TEST_F(GameManagerTest, TheSaveRetriesAreAnnouncedToASleepingWindow) {
+    GameManager* gm = start();
+    ASSERT_TRUE(gm);
+    store->saving = false;
+    gm->SetEvSwitch(EVSW_ITEM_HOUKI, GET);
+    eng->step();
+    Announced a = expectEveryChangeAnnounced(
+        *eng, 12 * 60,
+        [this] {
+            return std::to_string(std::count_if(store->ops.begin(), store->ops.end(),
+                                                [](auto& o) { return o.what == "commit"; }));
+        },
+        "save retries");
+    EXPECT_EQ(a.changes, 2) << "a try at 5 s and at 10 s";
+    EXPECT_GT(a.sleepable, 10 * 60) << "the wait between tries is not slept";
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ public:
         return out;
     }
     int depth() const { return depth_; }
+    /// While false the store says it cannot save (a full disk, say).
+    bool saving = true;
+    bool canSave() override { return saving; }
 
     std::vector<Op> ops;
     int reads = 0;
