@@ -501,7 +501,7 @@ void SdlRenderer::preparePictures(const std::vector<PictureUse>& uses) {
         if (planRaster(job)) planned.push_back(&job);
     workers::run(int(planned.size()), [&](int i) { makePixels(*planned[size_t(i)]); });
     for (RasterJob* job : planned) {
-        if (!finishRaster(*job)) {
+        if (!finishRaster(*job) && !job->pic->texture) {
             // Drawn as missing from now on, as drawImage would have left it.
             *job->pic = Picture{};
             job->pic->missing = true;
