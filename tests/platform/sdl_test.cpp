@@ -52,6 +52,23 @@ struct Frame {
     bool isInk(int x, int y) const { return at(x, y)[0] > 128 && at(x, y)[2] > 128; }
 };
 
+// A pixel expected to show a colour, within rounding.
+struct Probe {
+    const char* what;
+    int x, y;
+    int r, g, b;
+};
+
+template <size_t N>
+void expectColours(const Frame& f, const Probe (&probes)[N]) {
+    for (const Probe& pr : probes) {
+        const uint8_t* px = f.at(pr.x, pr.y);
+        EXPECT_NEAR(px[0], pr.r, 4) << pr.what;
+        EXPECT_NEAR(px[1], pr.g, 4) << pr.what;
+        EXPECT_NEAR(px[2], pr.b, 4) << pr.what;
+    }
+}
+
 class SdlPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,11 +126,6 @@ TEST_F(SdlPlatformTest, HeadlessFrameShowsPicturesShapesAndText) {
     ASSERT_EQ(f.w, 720);
     ASSERT_EQ(f.h, 1152);
 
-    struct Probe {
-        const char* what;
-        int x, y;
-        int r, g, b;
-    };
     const Probe probes[] = {
         {"picture left", 100, 100, 255, 0, 0},       {"picture right", 200, 100, 0, 0, 255},
         {"flipped left", 100, 250, 0, 0, 255},       {"flipped right", 200, 250, 255, 0, 0},
@@ -123,12 +135,7 @@ TEST_F(SdlPlatformTest, HeadlessFrameShowsPicturesShapesAndText) {
         {"ring band", 655, 450, 255, 255, 0},        {"ring hole", 600, 450, 26, 26, 51},
         {"untouched corner", 700, 1100, 26, 26, 51},
     };
-    for (const Probe& pr : probes) {
-        const uint8_t* px = f.at(pr.x, pr.y);
-        EXPECT_NEAR(px[0], pr.r, 4) << pr.what;
-        EXPECT_NEAR(px[1], pr.g, 4) << pr.what;
-        EXPECT_NEAR(px[2], pr.b, 4) << pr.what;
-    }
+    expectColours(f, probes);
 
     // The text: ink only inside its box, centred in it. The closing "、" inks
     // only its left part, so the line is placed by where its ink starts.
@@ -248,11 +255,6 @@ TEST_F(SdlPlatformTest, PicturesKeepOnlyWhatShowsAndLandWhereTheWholePageWould) 
     // The square at twice the size (44 x 44 with its margin) and the halves, not two whole pages.
     EXPECT_LE(atOnce, size_t(44 * 44 + 100 * 50) * 4);
 
-    struct Probe {
-        const char* what;
-        int x, y;
-        int r, g, b;
-    };
     const Probe probes[] = {
         {"plain: red left", 14, 30, 255, 0, 0},
         {"plain: blue right", 26, 30, 0, 0, 255},
@@ -266,12 +268,7 @@ TEST_F(SdlPlatformTest, PicturesKeepOnlyWhatShowsAndLandWhereTheWholePageWould) 
         {"both, doubled: red right", 272, 240, 255, 0, 0},
         {"both, doubled: empty", 130, 130, 26, 26, 51},
     };
-    for (const Probe& pr : probes) {
-        const uint8_t* px = g.at(pr.x, pr.y);
-        EXPECT_NEAR(px[0], pr.r, 4) << pr.what;
-        EXPECT_NEAR(px[1], pr.g, 4) << pr.what;
-        EXPECT_NEAR(px[2], pr.b, 4) << pr.what;
-    }
+    expectColours(g, probes);
 }
 
 // A vector picture's pixels follow the size it is shown at (its natural size
