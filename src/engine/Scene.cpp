@@ -252,14 +252,6 @@ void World::collect(GameObject* obj, std::vector<GameObject*>& out) const {
     for (auto& ch : obj->children_) collect(ch.get(), out);
 }
 
-void World::forEachObject(const std::function<void(GameObject*)>& fn) const {
-    std::vector<GameObject*> all;
-    for (Scene* s : scenes())
-        for (auto& r : s->roots_) collect(r.get(), all);
-    for (GameObject* o : all)
-        if (!o->destroyPending_) fn(o);
-}
-
 GameObject* World::find(const std::string& name) const {
     GameObject* found = nullptr;
     forEachObject([&](GameObject* o) {

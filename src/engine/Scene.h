@@ -2,6 +2,7 @@
 // additive), creating objects from templates, finding, destroying at the
 // end of the frame, and the lifecycle calls of every component.
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,7 +87,25 @@ public:
         return found;
     }
     /// Visits every live object of every scene, depth first, in scene order.
-    void forEachObject(const std::function<void(GameObject*)>& fn) const;
+    /// The objects are listed before the first call (what a call creates is
+    /// not visited); one asked to go is passed over.
+    template <class Fn>
+    void forEachObject(const Fn& fn) const {
+        // A walk of the whole game, many a tap: the list is a buffer kept
+        // from the last walk at this depth (a call may walk again inside).
+        struct Depth {
+            const World& w;
+            ~Depth() { --w.walkDepth_; }
+        } depth{*this};
+        if (walkBuffers_.size() <= walkDepth_) walkBuffers_.emplace_back();
+        std::vector<GameObject*>& all = walkBuffers_[walkDepth_++];
+        all.clear();
+        for (auto& sc : scenes_)
+            for (auto& r : sc->roots_) collect(r.get(), all);
+        for (auto& r : kept_->roots_) collect(r.get(), all);
+        for (GameObject* o : all)
+            if (!o->destroyPending()) fn(o);
+    }
 
     // Frame phases, run by the engine in this order.
     void runStarts();
@@ -125,6 +144,10 @@ private:
     // frames so that a frame allocates nothing for it.
     std::vector<ObjRef> passSnapshot_;
     int passDepth_ = 0;
+    // One object list per depth of forEachObject walks (a deque: a deeper
+    // walk adding one leaves the outer lists where they are).
+    mutable std::deque<std::vector<GameObject*>> walkBuffers_;
+    mutable size_t walkDepth_ = 0;
     // The objects the frame's update pass visits, in scene order: all but
     // those whose every component does nothing on Update. Built again when
     // objtable::generation moves (a tree changed, a component was found to
