@@ -29,8 +29,9 @@
 //   visit's first present is not a gap: the view was still until then.
 //
 // Also: the most picture bytes held, what all 25 views would take with no
-// budget, and how many pictures each pass loaded (rasterised or decoded from
-// the cache) to show that revisits really load again.
+// budget, and how many pictures each pass loaded (rasterised, or decoded
+// from the cache or from the rasters that ship) to show whether revisits
+// really load again.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -128,6 +129,7 @@ public:
     }
     bool ok() const { return ok_; }
     size_t peakPictureBytes() const { return peak_; }
+    size_t pictureBudget() const { return renderer_ ? renderer_->pictureBudget() : 0; }
     void unlimitedPictures() {
         if (renderer_) renderer_->setPictureBudget(~size_t(0));
     }
@@ -159,7 +161,9 @@ private:
                (gsm->_gameLock == 0 && gsm->_eventList.empty() && session_->engine().nothingScheduled());
     }
     int picturesLoaded() const {
-        return renderer_ ? renderer_->picturesRasterised() + renderer_->picturesFromCache() : 0;
+        return renderer_ ? renderer_->picturesRasterised() + renderer_->picturesFromCache() +
+                               renderer_->picturesBaked()
+                         : 0;
     }
     void notePictures() {
         if (renderer_) peak_ = std::max(peak_, renderer_->pictureBytes());
@@ -262,7 +266,7 @@ void BM_TourAllViews(benchmark::State& state) {
         std::string pattern = (fs::temp_directory_path() / "kel-bench-tour-XXXXXX").string();
         fs::path dir = mkdtemp(pattern.data());
         Pass first, again, later;
-        size_t peak = 0;
+        size_t peak = 0, budget = 0;
         {
             bench::writeProgress(dir / "data", AREA_TANA);
             Tour tour(dir / "data", window);
@@ -273,6 +277,7 @@ void BM_TourAllViews(benchmark::State& state) {
             tour.visitAll(first);
             tour.visitAll(again);
             peak = tour.peakPictureBytes();
+            budget = tour.pictureBudget();
         }
         {
             fs::remove(dir / "data" / "save.db");
@@ -298,6 +303,7 @@ void BM_TourAllViews(benchmark::State& state) {
         report(state, "revisit", again);
         report(state, "relaunch", later);
         state.counters["pictures_MiB"] = double(peak) / (1 << 20);
+        state.counters["picture_budget_MiB"] = double(budget) / (1 << 20);
         if (!window) state.counters["all_views_MiB"] = double(all) / (1 << 20);
         std::error_code ec;
         fs::remove_all(dir, ec);

@@ -185,9 +185,9 @@ window_row() {  # LABEL PASS MOST-DROPPED-A-VISIT
 window_row "tour, window gap: first visits" first 1
 window_row "tour, window gap: revisits (evicted)" revisit 0
 window_row "tour, window gap: later launch (cache)" relaunch 0
-held=$(tour 0 pictures_MiB); all=$(tour 0 all_views_MiB)
-row "tour, picture memory held at most" "$held MiB (budget 20)" "<= 20 MiB" "$(verdict "$held" "<=" 20)"
-row "tour, every view's pictures at once" "$all MiB" "<= 20 MiB (all cached)" "$(verdict "$all" "<=" 20)"
-row "tour, pictures loaded again on revisits" "$(whole "$(tour 0 revisit_pictures_loaded)") (first visits $(whole "$(tour 0 first_pictures_loaded)"))" "(revisits really load)" ""
+held=$(tour 0 pictures_MiB); all=$(tour 0 all_views_MiB); budget=$(tour 0 picture_budget_MiB)
+row "tour, picture memory held at most" "$held MiB (budget $budget)" "<= $budget MiB" "$(verdict "$held" "<=" "$budget")"
+row "tour, every view's pictures at once" "$all MiB" "<= $budget MiB (all cached)" "$(verdict "$all" "<=" "$budget")"
+row "tour, pictures loaded again on revisits" "$(whole "$(tour 0 revisit_pictures_loaded)") (first visits $(whole "$(tour 0 first_pictures_loaded)"))" "(0: nothing was let go)" ""
 p99=$(stat 'save*.json' SaveGameData p99_us)
 row "save latency p50 / p99 / max" "$(stat 'save*.json' SaveGameData p50_us) / $p99 / $(stat 'save*.json' SaveGameData max_us) us" "p99 <= 2000 us" "$(verdict "$p99" '<=' 2000)"

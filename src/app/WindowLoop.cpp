@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app/GameProbe.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
 #include "engine/Wake.h"
@@ -48,8 +47,10 @@ void runFrames(Platform& platform, Engine& eng, const PassWatch& watch) {
     double owed = 0;
     bool still = false;
     double sleepFor = 0;
+    int quietPasses = 0;
     while (!eng.quitRequested()) {
         if (still) {
+            quietPasses = 0;  // what woke it (input, an alarm) may change the game
             platform.waitForInput(sleepFor);
             // Input is read on a frame's boundary: the rest of the frame it came in is waited out.
             double into = owed + (clock->now() - last);
@@ -75,9 +76,15 @@ void runFrames(Platform& platform, Engine& eng, const PassWatch& watch) {
             // Nothing runs away from the front; only the return can change that.
             sleepFor = kLongestSleep;
             still = true;
-        } else if (!drawn && eng.nothingScheduled() && !probe::gameBusy(nullptr) && !httpClient().busy()) {
-            // The frame that sees the game clock at the asked time runs one
-            // frame after the clock reaches it; what is owed already counts.
+        } else if (drawn || !eng.nothingScheduled() || httpClient().busy()) {
+            quietPasses = 0;
+        } else if (run > 0 && ++quietPasses >= 2) {
+            // Quiet over two passes that ran frames: what a handler or a
+            // callback changed late in one frame has had the next frame's
+            // updates to ask for its alarm. A message waiting for a tap is as
+            // still as a bare view. The frame that sees the game clock at the
+            // asked time runs one frame after the clock reaches it; what is
+            // owed already counts.
             const double until = wake::next() - eng.time() + Engine::kFrameTime - owed;
             sleepFor = std::min(kLongestSleep, until);
             still = sleepFor >= Engine::kFrameTime;

@@ -5,6 +5,7 @@
 #include "engine/Loader.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
+#include "engine/Wake.h"
 #include "inventory/ItemController.h"
 #include "scene/SceneData.h"
 #include "scene/TextController.h"
@@ -167,6 +168,8 @@ void GameSceneManager::Start() {
 
 void GameSceneManager::Update() {
     runEventPlayer();
+    // The next step plays on the next frame, with or without input.
+    if (!_eventList.empty() && _eventPlaying == 0) wake::soon();
     startedTime += Engine::get().deltaTime();
     spawnTapEffect();
     pollRewards();

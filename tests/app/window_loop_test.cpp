@@ -12,8 +12,10 @@
 #include "app/Options.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
+#include "app/GameProbe.h"
 #include "app/WindowLoop.h"
 #include "engine/Log.h"
+#include "scene/GameSceneManager.h"
 #include "engine/Wake.h"
 #include "engine/null/NullRenderer.h"
 #include "platform/files/FolderFileSystem.h"
@@ -84,6 +86,7 @@ public:
         return n;
     }
     const std::vector<Timed>& events() const { return events_; }
+    void add(Timed t) { events_.push_back(t); }
     int polls = 0;
 
 private:
@@ -221,6 +224,53 @@ TEST(WindowLoop, InTheBackgroundTheClockStandsStillAndTheLoopWaitsForTheReturn) 
     EXPECT_NEAR(double(window.timed().events()[1].readOnFrame), 60, 2) << "the return is read at once";
     // Away, nothing is looked at but the input wait: not 600 passes.
     EXPECT_LT(window.timed().polls, 100);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// A message waiting for its tap is as still as a bare view: the loop sleeps
+// under it, and the tap that comes at last is read on its frame and moves
+// the story on. A new game's opening shows one after 1.8 s.
+TEST(WindowLoop, AMessageWaitingForItsTapSleepsTillTheTap) {
+    files::useFolders(KEL_BUILD_DIR "/assets");
+    loadSettings("settings.json", "");
+    log::setEcho(false);
+    const fs::path dir = fs::temp_directory_path() / ("kel_window_message_" + std::to_string(::getpid()));
+    Options o;
+    o.offline = true;
+    o.dataDir = (dir / "data").string();
+    o.lang = "ja";
+    VirtualWindow window(std::vector<TimedEvents::Timed>{{16.0, {AppEvent::Quit}}});
+    std::string first, after;
+    int pollsWhileWaiting = -1;
+    {
+        Session session(o, window.renderer(), window.audio(), window.events());
+        ASSERT_TRUE(session.start("GameScene"));
+        // A tap on the message's panel, long after it came up.
+        GameObject* gm = session.engine().world().find("GameMain");
+        auto* gsm = gm ? gm->getComponent<GameSceneManager>() : nullptr;
+        ASSERT_TRUE(gsm && gsm->textPanel);
+        const Vec2 at = session.engine().worldToScreen(gsm->textPanel->position());
+        window.timed().add({12.0, {AppEvent::PointerDown, at.x, at.y}});
+        window.timed().add({12.1, {AppEvent::PointerUp, at.x, at.y}});
+        runFrames(window, session.engine(), [&](long, bool) {
+            const double t = session.engine().time();
+            if (t < 11.5) {
+                first = probe::message().value_or("");
+                pollsWhileWaiting = window.timed().polls;
+            }
+            return true;
+        });
+        after = probe::message().value_or("");
+        EXPECT_NEAR(double(session.engine().frameCount()), 16 * 60, 3);
+        session.quit();
+    }
+    EXPECT_EQ(first, "「ここがお前の部屋だ、入れ」");
+    EXPECT_NE(after, first) << "the tap moved the story on";
+    const auto& tap = window.timed().events()[2];
+    EXPECT_NEAR(double(tap.readOnFrame), 12.1 * 60, 1.5);
+    // Up to 11.5 s, nearly all of it under the message: not 690 looks at input.
+    EXPECT_LT(pollsWhileWaiting, 250);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
