@@ -707,6 +707,9 @@ TEST(PngWrite, EveryPixelReadsBackExactly) {
                 }
         EXPECT_EQ(wrong, 0u) << c.what;
 
+        // Large files are written in strips and read back strip by strip.
+        std::vector<uint8_t> fast;
+        EXPECT_EQ(png::decodeStrips(bytes, w, h, fast), size_t(c.w) * c.h >= size_t(1) << 18) << c.what;
         // The cache's reader gives the same bytes, in either channel order.
         for (bool bgra : {false, true}) {
             std::vector<uint8_t> mine;

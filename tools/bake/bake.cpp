@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     std::atomic<int> failed{0};
     workers::run(int(jobs.size()), [&](int i) {
         const Job& j = jobs[size_t(i)];
+        // Made again even when there: the build runs this only when a picture
+        // or the way rasters are made or written changed.
         const fs::path file = out / j.name;
-        if (fs::exists(file)) return;  // same source, same size: already made
         int pw = 0, ph = 0;
         raster::sizeAt(j.w, j.h, j.scale, pw, ph);
         std::string error;

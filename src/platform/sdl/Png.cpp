@@ -19,6 +19,9 @@ namespace {
 constexpr size_t kStripPixels = size_t(1) << 18;
 constexpr int kStripRows = 64;
 
+// The strip index chunk: ancillary, private, safe to copy.
+const char kStripChunk[] = "keLs";
+
 const unsigned char kMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // Every file ends with this chunk; a file without it was cut short.
 const unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
@@ -113,12 +116,170 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
     header += char(6);               // RGBA
     header += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
     chunk(out, "IHDR", header.data(), header.size());
+    if (strips > 1) {
+        // Where each strip's rows and deflate run begin, for a reader that
+        // inflates them side by side; other readers skip the chunk.
+        std::string index;
+        be32(index, uint32_t(strips));
+        size_t at = 2;
+        for (int k = 0; k < strips; ++k) {
+            be32(index, uint32_t(int64_t(h) * k / strips));
+            be32(index, uint32_t(at));
+            at += packed[size_t(k)].size();
+        }
+        chunk(out, kStripChunk, index.data(), index.size());
+    }
     chunk(out, "IDAT", data.data(), data.size());
     chunk(out, "IEND", nullptr, 0);
     return out;
 }
 
+namespace {
+
+uint32_t readBe32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+}  // namespace
+
+bool decodeStrips(const std::string& file, int& w, int& h, std::vector<uint8_t>& out, bool bgra) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+    const size_t size = file.size();
+    if (size < 8 || std::memcmp(bytes, kMagic, 8) != 0) return false;
+    // The chunks, each checked whole: IHDR first, then our strip index, one
+    // or more IDAT, IEND last; anything else this reader does not take.
+    uint32_t width = 0, height = 0;
+    const unsigned char* index = nullptr;
+    size_t indexSize = 0;
+    std::string joined;  // the IDAT data, when it comes in more than one chunk
+    const unsigned char* stream = nullptr;
+    size_t streamSize = 0, idats = 0;
+    bool ended = false;
+    for (size_t at = 8; at < size && !ended;) {
+        if (size - at < 12) return false;
+        const uint32_t n = readBe32(bytes + at);
+        if (n > size - at - 12) return false;
+        const unsigned char* type = bytes + at + 4;
+        const unsigned char* data = type + 4;
+        if (readBe32(data + n) != libdeflate_crc32(0, type, size_t(n) + 4)) return false;
+        const std::string name(reinterpret_cast<const char*>(type), 4);
+        if (at == 8) {
+            if (name != "IHDR" || n != 13) return false;
+            width = readBe32(data);
+            height = readBe32(data + 4);
+            // 8-bit RGBA, deflate, standard filters, not interlaced
+            if (!fits(width, height) || data[8] != 8 || data[9] != 6 || data[10] || data[11] || data[12])
+                return false;
+        } else if (name == kStripChunk) {
+            if (index || idats) return false;
+            index = data;
+            indexSize = n;
+        } else if (name == "IDAT") {
+            if (idats++ == 0) {
+                stream = data;
+                streamSize = n;
+            } else {
+                if (idats == 2) joined.assign(reinterpret_cast<const char*>(stream), streamSize);
+                joined.append(reinterpret_cast<const char*>(data), n);
+            }
+        } else if (name == "IEND") {
+            ended = n == 0 && at + 12 == size;
+            if (!ended) return false;
+        } else {
+            return false;
+        }
+        at += size_t(n) + 12;
+    }
+    if (!ended || !index || !idats || indexSize < 4) return false;
+    if (idats > 1) {
+        stream = reinterpret_cast<const unsigned char*>(joined.data());
+        streamSize = joined.size();
+    }
+    // The strips: rows rising from 0, deflate runs rising inside the stream,
+    // between its two-byte header and four-byte checksum.
+    const uint32_t strips = readBe32(index);
+    if (strips < 2 || strips > height || indexSize != 4 + size_t(strips) * 8 || streamSize < 2 + 4 ||
+        (stream[0] & 0x0f) != 8 || (stream[0] >> 4) > 7 || (stream[1] & 0x20) ||
+        ((unsigned(stream[0]) << 8) | stream[1]) % 31 != 0)
+        return false;
+    std::vector<uint32_t> firstRow(strips + 1), from(strips + 1);
+    for (uint32_t k = 0; k < strips; ++k) {
+        firstRow[k] = readBe32(index + 4 + k * 8);
+        from[k] = readBe32(index + 8 + k * 8);
+        if (k == 0 ? firstRow[k] != 0 || from[k] != 2
+                   : firstRow[k] <= firstRow[k - 1] || from[k] <= from[k - 1])
+            return false;
+    }
+    firstRow[strips] = height;
+    from[strips] = uint32_t(streamSize - 4);
+    if (firstRow[strips - 1] >= height || from[strips - 1] >= from[strips]) return false;
+
+    const size_t rowBytes = size_t(width) * 4 + 1;
+    std::vector<unsigned char> raw(rowBytes * height);
+    std::vector<char> failed(strips, 0);
+    std::vector<uLong> sums(strips, 0);  // each strip's Adler-32, joined below
+    workers::run(int(strips), [&](int k) {
+        z_stream z{};
+        if (inflateInit2(&z, -15) != Z_OK) {
+            failed[size_t(k)] = 1;
+            return;
+        }
+        z.next_in = const_cast<unsigned char*>(stream + from[size_t(k)]);
+        z.avail_in = uInt(from[size_t(k) + 1] - from[size_t(k)]);
+        z.next_out = raw.data() + size_t(firstRow[size_t(k)]) * rowBytes;
+        z.avail_out = uInt(size_t(firstRow[size_t(k) + 1] - firstRow[size_t(k)]) * rowBytes);
+        int rc = inflate(&z, Z_SYNC_FLUSH);
+        const bool last = uint32_t(k) + 1 == strips;
+        // Every row of the strip, and the last strip ends the stream.
+        if (z.avail_out != 0 ||
+            (last ? rc != Z_STREAM_END : rc != Z_OK && rc != Z_BUF_ERROR && rc != Z_STREAM_END))
+            failed[size_t(k)] = 1;
+        const size_t begin = size_t(firstRow[size_t(k)]) * rowBytes,
+                     end = size_t(firstRow[size_t(k) + 1]) * rowBytes;
+        if (!failed[size_t(k)]) sums[size_t(k)] = libdeflate_adler32(1, raw.data() + begin, end - begin);
+        // A row is undone from itself alone ("None" and "Sub" filters), so
+        // strips are undone apart too; other filters are left to the library.
+        for (uint32_t y = firstRow[size_t(k)]; y < firstRow[size_t(k) + 1] && !failed[size_t(k)]; ++y) {
+            unsigned char* row = raw.data() + size_t(y) * rowBytes;
+            if (row[0] > 1) {
+                failed[size_t(k)] = 1;
+                break;
+            }
+            if (row[0] == 1)
+                for (size_t i = 5; i < rowBytes; ++i) row[i] = uint8_t(row[i] + row[i - 4]);
+        }
+        inflateEnd(&z);
+    });
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) return false;
+    uLong sum = sums[0];
+    for (uint32_t k = 1; k < strips; ++k)
+        sum = adler32_combine(sum, sums[k], z_off_t(size_t(firstRow[k + 1] - firstRow[k]) * rowBytes));
+    if (readBe32(stream + streamSize - 4) != uint32_t(sum)) return false;
+    w = int(width);
+    h = int(height);
+    out.resize(size_t(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        const unsigned char* src = raw.data() + size_t(y) * rowBytes + 1;
+        uint8_t* dst = out.data() + size_t(y) * width * 4;
+        if (!bgra) {
+            std::memcpy(dst, src, size_t(width) * 4);
+            continue;
+        }
+        for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+            dst[3] = src[3];
+        }
+    }
+    return true;
+}
+
 bool decodeRgba(const std::string& file, int& w, int& h, std::vector<uint8_t>& out, bool bgra) {
+    return decodeStrips(file, w, h, out, bgra) || decodeWithLibrary(file, w, h, out, bgra);
+}
+
+bool decodeWithLibrary(const std::string& file, int& w, int& h, std::vector<uint8_t>& out, bool bgra) {
     // A file cut short may still hold every row; it is refused all the same,
     // since what else it lost is unknown.
     if (file.size() < 8 + 25 + 12 || std::memcmp(file.data(), kMagic, 8) != 0 ||

@@ -1,7 +1,10 @@
 // PNG files for screenshots and the rasterised-picture cache.
 //
 // Reading is the picture library's (libpng): the cache's files come back from
-// the data folder, where anything may have happened to them.
+// the data folder, where anything may have happened to them. Large files of
+// our own making carry an index of their strips, and those are read with
+// the strips inflated side by side (one file no library can split); any
+// doubt and the library reads the file.
 //
 // Writing stays our own small container around zlib, because it is the
 // walkthrough's largest cost and the library cannot match it: with the same
@@ -27,5 +30,16 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
 /// for a damaged or cut-short file, or one that declares a side over the
 /// renderer's largest picture (refused before anything is decoded).
 bool decodeRgba(const std::string& file, int& w, int& h, std::vector<uint8_t>& out, bool bgra = false);
+
+/// decodeRgba by the picture library alone (the fuzzer holds the two readers
+/// to the same pixels).
+bool decodeWithLibrary(const std::string& file, int& w, int& h, std::vector<uint8_t>& out, bool bgra = false);
+
+/// The fast way decodeRgba reads the files this writer made in strips: their
+/// strips inflated side by side from the index the writer leaves in a private
+/// chunk. Every chunk's checksum and the stream's are checked. False, with
+/// nothing promised about `out`, for any file not of exactly that form (and
+/// decodeRgba then hands it to the library).
+bool decodeStrips(const std::string& file, int& w, int& h, std::vector<uint8_t>& out, bool bgra = false);
 
 }  // namespace kel::png

@@ -1,12 +1,97 @@
 #include "platform/sdl/Workers.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 namespace kel::workers {
+namespace {
+
+// One batch handed to run(): its jobs are queued one by one, and the batch
+// is done when every one has finished.
+struct Batch {
+    const std::function<void(int)>* job = nullptr;
+    int left = 0;  // jobs not finished yet (guarded by the pool's mutex)
+};
+
+struct Item {
+    Batch* batch;
+    int index;
+};
+
+// A few threads started once, for the life of the process, taking jobs from
+// one queue. A thread waiting in run() for its own batch takes queued jobs
+// too, so a job that runs a batch of its own (a large picture decoded in
+// strips while other pictures are made beside it) never waits on threads
+// that are all busy waiting.
+class Pool {
+public:
+    explicit Pool(int threads) {
+        for (int t = 0; t < threads; ++t) {
+            try {
+                std::thread([this] { serve(); }).detach();
+                ++threads_;
+            } catch (const std::system_error&) {
+                break;  // the callers do the work themselves
+            }
+        }
+    }
+    int threads() const { return threads_; }
+
+    void run(int count, const std::function<void(int)>& job) {
+        Batch batch{&job, count};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (int i = 0; i < count; ++i) queue_.push_back({&batch, i});
+        }
+        wake_.notify_all();
+        done_.notify_all();  // callers waiting on their own batches help too
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (batch.left > 0) {
+            if (!queue_.empty()) {
+                Item item = queue_.front();
+                queue_.pop_front();
+                work(item, lock);
+            } else {
+                done_.wait(lock);  // a job finished, or more were queued
+            }
+        }
+    }
+
+private:
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return !queue_.empty(); });
+            Item item = queue_.front();
+            queue_.pop_front();
+            work(item, lock);
+        }
+    }
+    // Runs one job with the lock released, then counts it done.
+    void work(const Item& item, std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        (*item.batch->job)(item.index);
+        lock.lock();
+        if (--item.batch->left == 0) done_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<Item> queue_;
+    int threads_ = 0;
+};
+
+Pool& pool() {
+    // Never destroyed: its threads wait for work until the process ends.
+    static Pool* shared = new Pool(width() - 1);
+    return *shared;
+}
+
+}  // namespace
 
 int width() {
     // Eight is past the point where a frame's pictures or a screenshot's
@@ -15,46 +100,13 @@ int width() {
     return n;
 }
 
-namespace {
-// Threads started by batches and not yet finished, across every batch: a job
-// that runs a batch of its own (a large picture rasterised in strips, while
-// other pictures are made beside it) takes only the cores still free.
-std::atomic<int> started{0};
-
-int claim(int wanted) {
-    int now = started.load();
-    while (true) {
-        int take = std::max(0, std::min(wanted, width() - 1 - now));
-        if (take == 0 || started.compare_exchange_weak(now, now + take)) return take;
-    }
-}
-}  // namespace
-
 void run(int count, const std::function<void(int)>& job) {
     if (count <= 0) return;
-    const int extra = count == 1 ? 0 : claim(std::min(count, width()) - 1);
-    if (extra == 0) {
+    if (count == 1 || width() == 1 || pool().threads() == 0) {
         for (int i = 0; i < count; ++i) job(i);
         return;
     }
-    // Threads are started per batch: batches come a few times a view, and
-    // a thread costs tens of microseconds against milliseconds of pixels.
-    std::atomic<int> next{0};
-    auto drain = [&] {
-        for (int i = next++; i < count; i = next++) job(i);
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(extra));
-    for (int t = 0; t < extra; ++t) {
-        try {
-            helpers.emplace_back(drain);
-        } catch (const std::system_error&) {
-            break;  // the calling thread does the rest
-        }
-    }
-    drain();
-    for (std::thread& h : helpers) h.join();
-    started -= extra;
+    pool().run(count, job);
 }
 
 }  // namespace kel::workers

@@ -9,12 +9,15 @@ namespace kel::workers {
 /// Runs `job(0)` .. `job(count - 1)`, one of them on the calling thread, and
 /// returns when every one has finished.
 ///
-/// Any thread may call it; the jobs must not touch the game, the renderer's
-/// textures or anything else another job touches. A batch of one runs inline.
-/// If no thread can be started the calling thread runs them all.
+/// Any thread may call it, a job included; the jobs must not touch the game,
+/// the renderer's textures or anything else another job touches. While it
+/// waits, the calling thread runs queued jobs (its own or another batch's). A
+/// batch of one runs inline; if no thread could be started the calling thread
+/// runs them all. The threads are started on first use and live as long as
+/// the process.
 void run(int count, const std::function<void(int)>& job);
 
-/// The most jobs `run` gives threads of their own at once (1 on one core).
+/// The most jobs that run at once (1 on one core).
 int width();
 
 }  // namespace kel::workers
