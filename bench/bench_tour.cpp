@@ -5,7 +5,11 @@
 // same order, so the picture budget has let each view's pictures go by the
 // time it comes round again: least recently used goes first), and first
 // visits of a later launch (the picture cache in the data folder is warm by
-// then). Per pass, per visit, from the fade's first frame to the last:
+// then). The run of the first two passes has half the picture budget, so
+// that a revisit is a view entered again after its pictures were let go
+// (the whole budget may hold every view at 450x720); the later launch has
+// all of it, and the most picture bytes held are measured there.
+// Per pass, per visit, from the fade's first frame to the last:
 //
 // - headless (window:0): the CPU time of each frame's step and draw. The
 //   longest frame of a visit (median over the views, and the worst), and the
@@ -130,8 +134,9 @@ public:
     bool ok() const { return ok_; }
     size_t peakPictureBytes() const { return peak_; }
     size_t pictureBudget() const { return renderer_ ? renderer_->pictureBudget() : 0; }
-    void unlimitedPictures() {
-        if (renderer_) renderer_->setPictureBudget(~size_t(0));
+    void unlimitedPictures() { setPictureBudget(~size_t(0)); }
+    void setPictureBudget(size_t bytes) {
+        if (renderer_) renderer_->setPictureBudget(bytes);
     }
 
     void visitAll(Pass& pass, int views = kWalkedViews) {
@@ -266,7 +271,7 @@ void BM_TourAllViews(benchmark::State& state) {
         std::string pattern = (fs::temp_directory_path() / "kel-bench-tour-XXXXXX").string();
         fs::path dir = mkdtemp(pattern.data());
         Pass first, again, later;
-        size_t peak = 0, budget = 0;
+        size_t peak = 0, budget = 0, squeezed = 0;
         {
             bench::writeProgress(dir / "data", AREA_TANA);
             Tour tour(dir / "data", window);
@@ -274,16 +279,24 @@ void BM_TourAllViews(benchmark::State& state) {
                 state.SkipWithError("the game scene did not start");
                 return;
             }
+            // Revisits are timed on views whose pictures were let go. The
+            // budget may hold every view at this size, and it lets pictures go
+            // only as new ones come: this run has half of it from the start,
+            // so that walking the views in the same order again finds each
+            // one let go (least recently used goes first). Letting go costs
+            // the first visits a little, never less.
+            budget = tour.pictureBudget();
+            squeezed = budget / 2;
+            tour.setPictureBudget(squeezed);
             tour.visitAll(first);
             tour.visitAll(again);
-            peak = tour.peakPictureBytes();
-            budget = tour.pictureBudget();
         }
         {
             fs::remove(dir / "data" / "save.db");
             bench::writeProgress(dir / "data", AREA_TANA);
             Tour tour(dir / "data", window);
             if (tour.ok()) tour.visitAll(later);
+            peak = tour.peakPictureBytes();  // on the budget as it is
         }
         size_t all = 0;
         if (!window) {
@@ -304,6 +317,7 @@ void BM_TourAllViews(benchmark::State& state) {
         report(state, "relaunch", later);
         state.counters["pictures_MiB"] = double(peak) / (1 << 20);
         state.counters["picture_budget_MiB"] = double(budget) / (1 << 20);
+        state.counters["revisit_budget_MiB"] = double(squeezed) / (1 << 20);
         if (!window) state.counters["all_views_MiB"] = double(all) / (1 << 20);
         std::error_code ec;
         fs::remove_all(dir, ec);

@@ -16,7 +16,8 @@
 #                     second, median of 5; --offline, so the figure is the
 #                     game's, not a network's)
 #   view entry        a tour of the views (bench_tour, median of 3 runs):
-#                     first visits, revisits after evictions, a later
+#                     first visits, revisits after evictions (on a budget
+#                     squeezed till they happen), a later
 #                     launch's first visits; headless CPU of the longest
 #                     frame, and in the window the longest present-to-present
 #                     gap and the frame slots the gaps skipped (the rule is in
@@ -188,6 +189,6 @@ window_row "tour, window gap: later launch (cache)" relaunch 0
 held=$(tour 0 pictures_MiB); all=$(tour 0 all_views_MiB); budget=$(tour 0 picture_budget_MiB)
 row "tour, picture memory held at most" "$held MiB (budget $budget)" "<= $budget MiB" "$(verdict "$held" "<=" "$budget")"
 row "tour, every view's pictures at once" "$all MiB" "<= $budget MiB (all cached)" "$(verdict "$all" "<=" "$budget")"
-row "tour, pictures loaded again on revisits" "$(whole "$(tour 0 revisit_pictures_loaded)") (first visits $(whole "$(tour 0 first_pictures_loaded)"))" "(0: nothing was let go)" ""
+row "tour, pictures loaded again on revisits" "$(whole "$(tour 0 revisit_pictures_loaded)") (first visits $(whole "$(tour 0 first_pictures_loaded)")), budget $(tour 0 revisit_budget_MiB) MiB" "(revisits really load)" ""
 p99=$(stat 'save*.json' SaveGameData p99_us)
 row "save latency p50 / p99 / max" "$(stat 'save*.json' SaveGameData p50_us) / $p99 / $(stat 'save*.json' SaveGameData max_us) us" "p99 <= 2000 us" "$(verdict "$p99" '<=' 2000)"
