@@ -18,6 +18,9 @@ namespace {
 // this many rows, one a worker.
 constexpr size_t kStripPixels = size_t(1) << 18;
 constexpr int kStripRows = 64;
+// The same on every machine, so a picture's file is the same bytes wherever
+// it was written; the strips share out over whatever cores there are.
+constexpr int kMostStrips = 8;
 
 // The strip index chunk: ancillary, private, safe to copy.
 const char kStripChunk[] = "keLs";
@@ -56,7 +59,7 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
     // so the runs joined end to end are one valid stream. A strip starts with
     // no history: a few hundred bytes more a strip, for a fraction of the time.
     const int strips =
-        size_t(w) * size_t(h) < kStripPixels ? 1 : std::clamp(h / kStripRows, 1, workers::width());
+        size_t(w) * size_t(h) < kStripPixels ? 1 : std::clamp(h / kStripRows, 1, kMostStrips);
     std::vector<std::vector<unsigned char>> packed(static_cast<size_t>(strips));
     std::vector<char> failed(static_cast<size_t>(strips), 0);
     workers::run(strips, [&](int s) {

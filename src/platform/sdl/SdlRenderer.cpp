@@ -78,7 +78,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, int width, 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // Every screen has text; a font setting given later only leaves the answer unused.
     sdlfont::lookUpSystemFontSoon();
-    ensureTarget();
+    // The frame's target is made by the first frame that draws: a headless
+    // run that never looks at its pixels never makes one.
 }
 
 SdlRenderer::~SdlRenderer() {
