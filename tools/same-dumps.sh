@@ -8,6 +8,7 @@
 #
 # OLD_GAME and NEW_GAME are game binaries or build folders holding one.
 set -u
+tools=$(cd "$(dirname "$0")" && pwd)
 game() { local g; if [[ -d $1 ]]; then g=$1/kelvarro; else g=$1; fi; realpath "$g"; }
 old=$(game "$1")
 new=$(game "$2")
@@ -55,11 +56,12 @@ for script in "$dir"/*.drive; do
       differ=1
     fi
   done
-  # Screenshots and shared pictures, byte for byte (a shared picture's name
-  # holds the wall clock, so those are compared as a set of contents).
+  # Screenshots and shared pictures, pixel for pixel (how a file is
+  # compressed may change; a shared picture's name holds the wall clock, so
+  # those are compared as a set of contents).
   for side in old new; do
-    (cd "$work/$side/$stem/run" && find . -name '*.png' -print0 | sort -z | xargs -0 -r md5sum |
-      stamp | sort) >"$work/$side.png"
+    (cd "$work/$side/$stem/run" && find . -name '*.png' -print0 | sort -z |
+      xargs -0 -r python3 "$tools/png-pixels.py" | stamp | sort) >"$work/$side.png"
   done
   if ! diff -q "$work/old.png" "$work/new.png" >/dev/null; then
     echo "DIFFERENT $stem pictures"

@@ -205,11 +205,10 @@ TEST_F(SdlPlatformTest, PicturesBeyondTheBudgetAreLetGoLeastRecentlyUsedFirst) {
     EXPECT_FALSE(f.isBackground(50, 50)) << "a picture loaded again still draws";
 }
 
-// A picture that covers little of its page keeps only that part as a
-// texture, and still lands where the whole page would: at any size, flipped
-// either way, and whether the frame's pictures were made one by one as drawn
-// or all at once beforehand, side by side.
-TEST_F(SdlPlatformTest, PicturesKeepOnlyWhatShowsAndLandWhereTheWholePageWould) {
+// The frame's pictures made all at once beforehand, side by side, draw the
+// very frame that making them one by one as drawn does: at any size, flipped
+// either way, each rasterised once at the largest size it is shown.
+TEST_F(SdlPlatformTest, PicturesMadeAtOnceDrawAsPicturesMadeOneByOne) {
     // A 100 x 100 page, transparent but for a 20 x 20 square at (10, 20): red
     // on its left half, blue on its right, so flips show.
     std::ofstream(dir_ / "Images" / "corner.svg")
@@ -252,8 +251,6 @@ TEST_F(SdlPlatformTest, PicturesKeepOnlyWhatShowsAndLandWhereTheWholePageWould) 
     Frame g = draw(true, atOnce);
     EXPECT_TRUE(f.rgba == g.rgba) << "the same frame either way";
     EXPECT_EQ(oneByOne, atOnce);
-    // The square at twice the size (44 x 44 with its margin) and the halves, not two whole pages.
-    EXPECT_LE(atOnce, size_t(44 * 44 + 100 * 50) * 4);
 
     const Probe probes[] = {
         {"plain: red left", 14, 30, 255, 0, 0},

@@ -33,40 +33,23 @@ Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0
 
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
-// What a picture's pixels hold: whether every one is opaque (such pictures,
-// most backgrounds, are copied without blending, which the software renderer
-// does several times faster) and the box of the ones that are not fully
-// transparent (x1 <= x0 when there are none).
-struct Coverage {
-    bool opaque = true;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-
-Coverage coverage(SDL_Surface* s) {
+// Every pixel fully opaque: such pictures (most backgrounds) can be copied
+// without blending, which the software renderer does several times faster.
+bool allOpaque(SDL_Surface* s) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    Coverage c;
-    c.x0 = s->w;
-    c.y0 = s->h;
-    for (int y = 0; y < s->h; ++y) {
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
         const Uint32* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        int first = -1, last = -1;
         for (int x = 0; x < s->w; ++x) {
-            Uint32 a = row[x] & 0xFF000000u;
-            if (a != 0xFF000000u) c.opaque = false;
-            if (a != 0) {
-                if (first < 0) first = x;
-                last = x;
+            if ((row[x] & 0xFF000000u) != 0xFF000000u) {
+                opaque = false;
+                break;
             }
         }
-        if (first < 0) continue;
-        c.x0 = std::min(c.x0, first);
-        c.x1 = std::max(c.x1, last + 1);
-        c.y0 = std::min(c.y0, y);
-        c.y1 = y + 1;
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    return c;
+    return opaque;
 }
 
 }  // namespace
@@ -232,8 +215,8 @@ SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
         }
         // No size of its own to read: the picture library's natural size.
         if (!sized && rasterise(path, pic, 1.0f)) {
-            pic.w = float(pic.fullW);
-            pic.h = float(pic.fullH);
+            pic.w = float(pic.texW);
+            pic.h = float(pic.texH);
             sized = true;
         }
         if (!sized) problem = IMG_GetError();
@@ -302,7 +285,7 @@ struct SdlRenderer::RasterJob {
     bool fresh = false, fromCache = false, fromBaked = false, badBaked = false;
     std::string cachePng;  // the fresh raster as a cache file
     std::string error;
-    Coverage cover;
+    bool opaque = false;
 
     RasterJob() = default;
     RasterJob(RasterJob&& other) noexcept
@@ -323,7 +306,7 @@ struct SdlRenderer::RasterJob {
           fromCache(other.fromCache),
           cachePng(std::move(other.cachePng)),
           error(std::move(other.error)),
-          cover(other.cover) {}
+          opaque(other.opaque) {}
     RasterJob& operator=(RasterJob&&) = delete;
     ~RasterJob() {
         if (pixels) SDL_FreeSurface(pixels);
@@ -391,7 +374,7 @@ void SdlRenderer::makePixels(RasterJob& job) {
         job.cachePng = png::encodeRgba(static_cast<const uint8_t*>(pixels->pixels), pixels->w, pixels->h,
                                        pixels->pitch, true);
     if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
-    job.cover = coverage(pixels);
+    job.opaque = allOpaque(pixels);
 }
 
 bool SdlRenderer::finishRaster(RasterJob& job) {
@@ -408,43 +391,18 @@ bool SdlRenderer::finishRaster(RasterJob& job) {
     if (job.fromBaked) ++fromBaked_;
     if (!job.cachePng.empty()) cache_.write(job.cacheName, job.cachePng);
     SDL_Surface* pixels = job.pixels;
-    // Only the part that shows is kept, with a pixel of margin so that a
-    // picture drawn larger than its raster still fades out at its edge.
-    const Coverage& c = job.cover;
-    int x0 = 0, y0 = 0, w = pixels->w, h = pixels->h;
-    if (c.x1 > c.x0 && c.y1 > c.y0) {
-        x0 = std::max(0, c.x0 - 1);
-        y0 = std::max(0, c.y0 - 1);
-        w = std::min(pixels->w, c.x1 + 1) - x0;
-        h = std::min(pixels->h, c.y1 + 1) - y0;
-    }
-    SDL_Texture* texture = nullptr;
-    if (x0 == 0 && y0 == 0 && w == pixels->w && h == pixels->h) {
-        texture = SDL_CreateTextureFromSurface(renderer_, pixels);
-    } else {
-        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
-            static_cast<Uint8*>(pixels->pixels) + size_t(y0) * size_t(pixels->pitch) + size_t(x0) * 4, w, h,
-            32, pixels->pitch, SDL_PIXELFORMAT_ARGB8888);
-        if (part) {
-            texture = SDL_CreateTextureFromSurface(renderer_, part);
-            SDL_FreeSurface(part);
-        }
-    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
     if (!texture) {
         log::error("picture unreadable: " + job.file + " (" + SDL_GetError() + ")");
         return false;
     }
     dropTexture(pic);
     pic.texture = texture;
-    pic.fullW = pixels->w;
-    pic.fullH = pixels->h;
-    pic.texX = x0;
-    pic.texY = y0;
-    pic.texW = w;
-    pic.texH = h;
+    pic.texW = pixels->w;
+    pic.texH = pixels->h;
     pic.scale = job.scale;
     pic.stale = false;
-    pic.opaque = c.opaque;
+    pic.opaque = job.opaque;
     SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_BLEND);
     pictureBytes_ += size_t(pic.texW) * size_t(pic.texH) * 4;
     trimPictures();  // never drops `pic`: it is in use this frame
@@ -542,11 +500,7 @@ void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint
     SDL_SetTextureColorMod(pic.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(pic.texture, c.a);
     SDL_SetTextureBlendMode(pic.texture, pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    // The texture's part of `dst` (mirrored with the picture when flipped).
-    const float sx = dst.w / float(pic.fullW), sy = dst.h / float(pic.fullH);
-    const int left = flipX ? pic.fullW - pic.texX - pic.texW : pic.texX;
-    const int top = flipY ? pic.fullH - pic.texY - pic.texH : pic.texY;
-    SDL_FRect d{dst.x + left * sx, dst.y + top * sy, pic.texW * sx, pic.texH * sy};
+    SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (flip == 0) {
         SDL_RenderCopyF(renderer_, pic.texture, nullptr, &d);

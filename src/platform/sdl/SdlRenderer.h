@@ -77,18 +77,13 @@ private:
     // A vector picture is rasterised at the scale it is shown at (rounded
     // up to a sixteenth), so its pixels follow the output, not its design
     // size; when the output size changes it is rasterised again on its next draw.
-    // The texture holds only the raster's part that is not fully transparent
-    // (and a pixel of margin): the many pictures that lay a small thing over
-    // a whole view take the memory of the thing.
     struct Picture {
         bool missing = false;
         bool svg = false;
         float w = 0, h = 0;              // natural size, in design pixels
         SDL_Texture* texture = nullptr;  // null until first drawn
-        int fullW = 0, fullH = 0;        // the raster, in pixels
-        int texX = 0, texY = 0;          // where the texture sits in it
         int texW = 0, texH = 0;
-        float scale = 0;     // of the raster against the natural size
+        float scale = 0;     // of the texture against the natural size
         bool stale = false;  // the output size changed since it was rasterised
         bool opaque = false;
         uint64_t lastUsed = 0;  // the frame that last drew or measured it
@@ -134,7 +129,7 @@ private:
     /// Pictures beyond this many bytes of texture are let go, least recently
     /// used first (never one the current frame uses); a view entered again
     /// loads them anew. Keeps a long game's memory flat. The default holds
-    /// every view of both cells at the default window size (about 25.5 MiB
+    /// every view of both cells at the default window size (about 26 MiB
     /// there); larger windows let views go.
     size_t pictureBudget_ = size_t(28) << 20;
     size_t pictureBytes_ = 0;
