@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "engine/MediaCheck.h"
@@ -53,20 +55,26 @@ void chunk(std::string& out, const char* type, const void* data, size_t n) {
 std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgra) {
     if (!pixels || w <= 0 || h <= 0 || !fits(uint64_t(w), uint64_t(h)) || stride < w * 4) return {};
     const size_t rowBytes = size_t(w) * 4 + 1;
-    std::vector<unsigned char> raw(rowBytes * size_t(h));
     // A large picture is filtered and deflated in horizontal strips at once,
     // each strip its own deflate run ended on a byte boundary (a sync flush),
     // so the runs joined end to end are one valid stream. A strip starts with
     // no history: a few hundred bytes more a strip, for a fraction of the time.
-    const int strips =
-        size_t(w) * size_t(h) < kStripPixels ? 1 : std::clamp(h / kStripRows, 1, kMostStrips);
+    const int strips = size_t(w) * size_t(h) < kStripPixels ? 1 : std::clamp(h / kStripRows, 1, kMostStrips);
     std::vector<std::vector<unsigned char>> packed(static_cast<size_t>(strips));
+    std::vector<uLong> sums(static_cast<size_t>(strips), 0);  // each strip's Adler-32
     std::vector<char> failed(static_cast<size_t>(strips), 0);
     workers::run(strips, [&](int s) {
         const int y0 = int(int64_t(h) * s / strips), y1 = int(int64_t(h) * (s + 1) / strips);
+        const size_t in = size_t(y1 - y0) * rowBytes;
+        // Filled before it is read: no time spent clearing it first.
+        std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[in]);
+        if (!raw) {
+            failed[size_t(s)] = 1;
+            return;
+        }
         for (int y = y0; y < y1; ++y) {
             const uint8_t* src = pixels + size_t(y) * size_t(stride);
-            unsigned char* dst = raw.data() + size_t(y) * rowBytes;
+            unsigned char* dst = raw.get() + size_t(y - y0) * rowBytes;
             *dst++ = 1;  // filter "Sub": each byte minus the same channel of the pixel to its left
             uint8_t prev[4] = {0, 0, 0, 0};
             for (int x = 0; x < w; ++x, src += 4, dst += 4) {
@@ -78,6 +86,7 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
                 }
             }
         }
+        sums[size_t(s)] = libdeflate_adler32(1, raw.get(), in);
         // Level 1 with run-length matching only: on flat colours the time of
         // a slower level buys little. Raw deflate, framed by hand, so the
         // checksum comes from the faster library.
@@ -86,20 +95,29 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
             failed[size_t(s)] = 1;
             return;
         }
-        const size_t in = size_t(y1 - y0) * rowBytes;
-        std::vector<unsigned char>& out = packed[size_t(s)];
-        out.resize(deflateBound(&z, uLong(in)) + 16);  // room for the flush marker too
-        z.next_in = raw.data() + size_t(y0) * rowBytes;
-        z.avail_in = uInt(in);
-        z.next_out = out.data();
-        z.avail_out = uInt(out.size());
+        const size_t room = deflateBound(&z, uLong(in)) + 16;  // room for the flush marker too
+        std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[room]);
         const bool last = s + 1 == strips;
-        int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-        if ((last ? rc != Z_STREAM_END : rc != Z_OK) || z.avail_in != 0) failed[size_t(s)] = 1;
-        out.resize(z.total_out);
+        int rc = Z_MEM_ERROR;
+        if (out) {
+            z.next_in = raw.get();
+            z.avail_in = uInt(in);
+            z.next_out = out.get();
+            z.avail_out = uInt(room);
+            rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        }
+        if ((last ? rc != Z_STREAM_END : rc != Z_OK) || z.avail_in != 0)
+            failed[size_t(s)] = 1;
+        else
+            packed[size_t(s)].assign(out.get(), out.get() + z.total_out);
         deflateEnd(&z);
     });
     if (std::find(failed.begin(), failed.end(), 1) != failed.end()) return {};
+    uLong sum = sums[0];
+    for (int k = 1; k < strips; ++k) {
+        const int64_t rows = int64_t(h) * (k + 1) / strips - int64_t(h) * k / strips;
+        sum = adler32_combine(sum, sums[size_t(k)], z_off_t(size_t(rows) * rowBytes));
+    }
 
     std::string data;
     size_t total = 2 + 4;
@@ -108,7 +126,7 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
     data += char(0x78);  // deflate, 32 KiB window
     data += char(0x01);  // fastest; header check bits
     for (const auto& p : packed) data.append(reinterpret_cast<const char*>(p.data()), p.size());
-    be32(data, libdeflate_adler32(1, raw.data(), raw.size()));
+    be32(data, uint32_t(sum));
 
     std::string out(reinterpret_cast<const char*>(kMagic), 8);
     out.reserve(data.size() + 64);

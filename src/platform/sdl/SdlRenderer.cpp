@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "engine/Assets.h"
@@ -138,20 +140,25 @@ void SdlRenderer::present() {
 bool SdlRenderer::saveScreenshot(const std::string& file) {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     int w = target_ ? targetW_ : width(), h = target_ ? targetH_ : height();
-    // Read in the target's own format: a straight copy, no conversion.
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool read = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                                             shot->pitch) == 0;
-    std::string why = read ? "" : SDL_GetError();
+    // Read in the target's own format: a straight copy, no conversion, into
+    // memory that is not cleared first (every byte is written).
+    const int pitch = w * 4;
+    std::unique_ptr<uint8_t[]> shot(w > 0 && h > 0 ? new (std::nothrow) uint8_t[size_t(pitch) * size_t(h)]
+                                                   : nullptr);
+    bool read =
+        shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.get(), pitch) == 0;
+    std::string why = read ? "" : shot ? SDL_GetError() : "no memory for the frame";
     bool ok = false;
     if (read) {
         // ARGB8888 words are B, G, R, A bytes in memory on little-endian machines.
         std::string bytes;
         if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
-            bytes = png::encodeRgba(static_cast<const uint8_t*>(shot->pixels), w, h, shot->pitch, true);
-        } else if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0)) {
-            bytes = png::encodeRgba(static_cast<const uint8_t*>(rgba->pixels), w, h, rgba->pitch);
-            SDL_FreeSurface(rgba);
+            bytes = png::encodeRgba(shot.get(), w, h, pitch, true);
+        } else {
+            std::unique_ptr<uint8_t[]> rgba(new (std::nothrow) uint8_t[size_t(pitch) * size_t(h)]);
+            if (rgba && SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, shot.get(), pitch,
+                                          SDL_PIXELFORMAT_RGBA32, rgba.get(), pitch) == 0)
+                bytes = png::encodeRgba(rgba.get(), w, h, pitch);
         }
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -159,7 +166,6 @@ bool SdlRenderer::saveScreenshot(const std::string& file) {
         if (!ok) why = bytes.empty() ? "cannot encode" : "cannot write the file";
     }
     if (!ok) log::error("screenshot failed: " + file + " (" + why + ")");
-    if (shot) SDL_FreeSurface(shot);
     return ok;
 }
 
