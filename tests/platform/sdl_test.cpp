@@ -706,7 +706,8 @@ TEST(PngWrite, EveryPixelReadsBackExactly) {
 
         // Large files are written in strips and read back strip by strip.
         std::vector<uint8_t> fast;
-        EXPECT_EQ(png::decodeStrips(bytes, w, h, fast), size_t(c.w) * c.h >= size_t(1) << 18) << c.what;
+        EXPECT_EQ(png::decodeStrips(bytes, w, h, fast), size_t(c.w) * c.h >= size_t(1) << 16)
+            << c.what;  // 64 Ki pixels and up
         // The cache's reader gives the same bytes, in either channel order.
         for (bool bgra : {false, true}) {
             std::vector<uint8_t> mine;

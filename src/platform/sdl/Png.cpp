@@ -18,7 +18,7 @@ namespace {
 
 // Pictures from this many pixels on are compressed in strips of at least
 // this many rows, one a worker.
-constexpr size_t kStripPixels = size_t(1) << 18;
+constexpr size_t kStripPixels = size_t(1) << 16;
 constexpr int kStripRows = 64;
 // The same on every machine, so a picture's file is the same bytes wherever
 // it was written; the strips share out over whatever cores there are.

@@ -6,8 +6,8 @@
 
 namespace kel::workers {
 
-/// Runs `job(0)` .. `job(count - 1)`, one of them on the calling thread, and
-/// returns when every one has finished.
+/// Runs `job(0)` .. `job(count - 1)` on the pool's threads and the calling
+/// thread, and returns when every one has finished.
 ///
 /// Any thread may call it, a job included; the jobs must not touch the game,
 /// the renderer's textures or anything else another job touches. While it
