@@ -266,17 +266,9 @@ void World::collectRefs(GameObject* obj, std::vector<ObjRef>& out) const {
 }
 
 template <class Fn>
-void World::forEachLiveComponent(const Fn& fn, bool keptOnly) {
-    // A snapshot of handles: what a call creates waits for the next pass,
-    // what it destroys is skipped. A pass started from inside a pass takes
-    // a snapshot of its own.
-    std::vector<ObjRef> nested;
-    std::vector<ObjRef>& refs = passDepth_ == 0 ? passSnapshot_ : nested;
-    refs.clear();
-    if (!keptOnly)
-        for (auto& sc : scenes_)
-            for (auto& r : sc->roots_) collectRefs(r.get(), refs);
-    for (auto& r : kept_->roots_) collectRefs(r.get(), refs);
+void World::visitComponents(const std::vector<ObjRef>& refs, const Fn& fn) {
+    // Indexes, not iterators, and the handle checked after each call: a call
+    // may destroy or hide the object whose components are being visited.
     ++passDepth_;
     for (size_t k = 0; k < refs.size(); ++k) {
         const ObjRef ref = refs[k];
@@ -288,6 +280,21 @@ void World::forEachLiveComponent(const Fn& fn, bool keptOnly) {
         }
     }
     --passDepth_;
+}
+
+template <class Fn>
+void World::forEachLiveComponent(const Fn& fn, bool keptOnly) {
+    // A snapshot of handles: what a call creates waits for the next pass,
+    // what it destroys is skipped. A pass started from inside a pass takes
+    // a snapshot of its own.
+    std::vector<ObjRef> nested;
+    std::vector<ObjRef>& refs = passDepth_ == 0 ? passSnapshot_ : nested;
+    refs.clear();
+    if (!keptOnly)
+        for (auto& sc : scenes_)
+            for (auto& r : sc->roots_) collectRefs(r.get(), refs);
+    for (auto& r : kept_->roots_) collectRefs(r.get(), refs);
+    visitComponents(refs, fn);
 }
 
 bool World::holds(const Scene* s) const {
@@ -353,17 +360,7 @@ void World::runUpdates(bool keptOnly) {
     }
     if (updateListGeneration_ != objtable::generation) buildUpdateList();
     // Indexes, not iterators: the list is built again only by the next pass.
-    ++passDepth_;
-    for (size_t k = 0; k < updateList_.size(); ++k) {
-        const ObjRef ref = updateList_[k];
-        GameObject* o = ref.get();
-        if (!o || !o->activeInHierarchy()) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            if (!update(o->components_[i].get())) continue;
-            if (!ref || !o->activeInHierarchy()) break;
-        }
-    }
-    --passDepth_;
+    visitComponents(updateList_, update);
 }
 
 std::unique_ptr<GameObject> World::detach(GameObject* obj) {

@@ -129,6 +129,10 @@ private:
     template <class Fn>
     void forEachLiveComponent(const Fn& fn, bool keptOnly = false);
     void collectRefs(GameObject* obj, std::vector<ObjRef>& out) const;
+    /// Calls `fn` on each component of each live object of `refs`, in order;
+    /// a call that returns true and leaves its object gone or hidden ends that object's turn.
+    template <class Fn>
+    void visitComponents(const std::vector<ObjRef>& refs, const Fn& fn);
     void destroyNow(std::unique_ptr<GameObject> obj, bool runHooks);
     void callOnDestroy(GameObject* obj);
     bool buildScene(const std::string& name, LoadMode mode);
