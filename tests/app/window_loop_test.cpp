@@ -119,15 +119,29 @@ private:
     TimedEvents events_;
 };
 
-TEST(WindowLoop, AStillViewSleepsYetPlaysEveryFrameAndReadsInputOnTime) {
-    files::useFolders(KEL_BUILD_DIR "/assets");
-    loadSettings("settings.json", "");
-    log::setEcho(false);
-    const fs::path dir = fs::temp_directory_path() / ("kel_window_loop_" + std::to_string(::getpid()));
+// The real game on a data folder of its own, offline, in Japanese.
+class WindowLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files::useFolders(KEL_BUILD_DIR "/assets");
+        loadSettings("settings.json", "");
+        log::setEcho(false);
+        dir = fs::temp_directory_path() /
+              ("kel_window_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
+        o.offline = true;
+        o.dataDir = (dir / "data").string();
+        o.lang = "ja";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
     Options o;
-    o.offline = true;
-    o.dataDir = (dir / "data").string();
-    o.lang = "ja";
+};
+
+TEST_F(WindowLoop, AStillViewSleepsYetPlaysEveryFrameAndReadsInputOnTime) {
     // A tap on the title's empty floor (its ring plays, then the view is
     // still again), a second one much later, then the window is closed.
     VirtualWindow window({{3.0, {AppEvent::PointerDown, 225, 650}},
@@ -153,19 +167,9 @@ TEST(WindowLoop, AStillViewSleepsYetPlaysEveryFrameAndReadsInputOnTime) {
     // view waits instead, for input or its longest sleep.
     EXPECT_GE(window.waits, 4);
     EXPECT_LT(window.timed().polls, 300);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
-TEST(WindowLoop, WhatTheGameCountsDownWakesAStillViewOnTime) {
-    files::useFolders(KEL_BUILD_DIR "/assets");
-    loadSettings("settings.json", "");
-    log::setEcho(false);
-    const fs::path dir = fs::temp_directory_path() / ("kel_window_alarm_" + std::to_string(::getpid()));
-    Options o;
-    o.offline = true;
-    o.dataDir = (dir / "data").string();
-    o.lang = "ja";
+TEST_F(WindowLoop, WhatTheGameCountsDownWakesAStillViewOnTime) {
     // No input but the closing of the window: only the alarms can wake it.
     VirtualWindow window(std::vector<TimedEvents::Timed>{{9.0, {AppEvent::Quit}}});
     // Soon, within the longest sleep, past it, and two close together.
@@ -197,19 +201,9 @@ TEST(WindowLoop, WhatTheGameCountsDownWakesAStillViewOnTime) {
     }
     // Asleep between the alarms: far fewer looks at input than the 540 frames.
     EXPECT_LT(window.timed().polls, 100);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
-TEST(WindowLoop, InTheBackgroundTheClockStandsStillAndTheLoopWaitsForTheReturn) {
-    files::useFolders(KEL_BUILD_DIR "/assets");
-    loadSettings("settings.json", "");
-    log::setEcho(false);
-    const fs::path dir = fs::temp_directory_path() / ("kel_window_away_" + std::to_string(::getpid()));
-    Options o;
-    o.offline = true;
-    o.dataDir = (dir / "data").string();
-    o.lang = "ja";
+TEST_F(WindowLoop, InTheBackgroundTheClockStandsStillAndTheLoopWaitsForTheReturn) {
     // The window loses focus for ten seconds, then has it back for two.
     VirtualWindow window(std::vector<TimedEvents::Timed>{
         {1.0, {AppEvent::Background}}, {11.0, {AppEvent::Foreground}}, {13.0, {AppEvent::Quit}}});
@@ -224,22 +218,12 @@ TEST(WindowLoop, InTheBackgroundTheClockStandsStillAndTheLoopWaitsForTheReturn) 
     EXPECT_NEAR(double(window.timed().events()[1].readOnFrame), 60, 2) << "the return is read at once";
     // Away, nothing is looked at but the input wait: not 600 passes.
     EXPECT_LT(window.timed().polls, 100);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 // A message waiting for its tap is as still as a bare view: the loop sleeps
 // under it, and the tap that comes at last is read on its frame and moves
 // the story on. A new game's opening shows one after 1.8 s.
-TEST(WindowLoop, AMessageWaitingForItsTapSleepsTillTheTap) {
-    files::useFolders(KEL_BUILD_DIR "/assets");
-    loadSettings("settings.json", "");
-    log::setEcho(false);
-    const fs::path dir = fs::temp_directory_path() / ("kel_window_message_" + std::to_string(::getpid()));
-    Options o;
-    o.offline = true;
-    o.dataDir = (dir / "data").string();
-    o.lang = "ja";
+TEST_F(WindowLoop, AMessageWaitingForItsTapSleepsTillTheTap) {
     VirtualWindow window(std::vector<TimedEvents::Timed>{{16.0, {AppEvent::Quit}}});
     std::string first, after;
     int pollsWhileWaiting = -1;
@@ -271,8 +255,6 @@ TEST(WindowLoop, AMessageWaitingForItsTapSleepsTillTheTap) {
     EXPECT_NEAR(double(tap.readOnFrame), 12.1 * 60, 1.5);
     // Up to 11.5 s, nearly all of it under the message: not 690 looks at input.
     EXPECT_LT(pollsWhileWaiting, 250);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace
