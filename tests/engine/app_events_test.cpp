@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/null/QueuedEvents.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/backend/Audio.h"
@@ -12,15 +13,6 @@
 
 namespace kel {
 namespace {
-
-class Events : public IEventSource {
-public:
-    void poll(std::vector<AppEvent>& out) override {
-        out.insert(out.end(), next.begin(), next.end());
-        next.clear();
-    }
-    std::vector<AppEvent> next;
-};
 
 class Speaker : public IAudio {
 public:
@@ -31,7 +23,7 @@ public:
 };
 
 TEST(AppEvents, TheBackgroundStopsTheClockAndTheSoundUntilTheGameComesBack) {
-    Events events;
+    QueuedEvents events;
     Speaker speaker;
     Engine eng(nullptr, &speaker, &events);
     int fired = 0;
@@ -103,7 +95,7 @@ TEST(AppEvents, TheBackKeyQuitsOnlyWhenAskedToAndTheWindowAlways) {
         {false, AppEvent::Quit, true},
     };
     for (const Case& c : cases) {
-        Events events;
+        QueuedEvents events;
         Engine eng(nullptr, nullptr, &events);
         eng.setQuitOnBack(c.quitOnBack);
         events.next.push_back({c.kind});
@@ -116,7 +108,7 @@ TEST(AppEvents, TheBackKeyQuitsOnlyWhenAskedToAndTheWindowAlways) {
 // quit: the latest one added is closed first; a modal dialog's hold wins
 // over both; with every handler gone the key quits again.
 TEST(AppEvents, TheBackKeyClosesWhatCoversTheGameBeforeItQuits) {
-    Events events;
+    QueuedEvents events;
     Engine eng(nullptr, nullptr, &events);
     eng.setQuitOnBack(true);
     std::vector<int> closed;
@@ -144,7 +136,7 @@ TEST(AppEvents, TheBackKeyClosesWhatCoversTheGameBeforeItQuits) {
 // A hold and the background each pause the sound; it plays again only when
 // neither is left, and each change reaches the device once.
 TEST(AppEvents, TheSoundIsPausedWhileTheGameIsHeldOrAway) {
-    Events events;
+    QueuedEvents events;
     Speaker speaker;
     Engine eng(nullptr, &speaker, &events);
     eng.holdGame();

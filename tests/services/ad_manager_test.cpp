@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/FolderFileSystem.h"
+#include "engine/null/QueuedEvents.h"
 #include "engine/Assets.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -33,15 +34,6 @@ using testing::expectEveryChangeAnnounced;
 
 const char* const kNoAdText =
     "広告の取得に失敗しました\n時間をおいて再度お試し下さい\n(広告取得には通信が必要です)";
-
-class Events : public IEventSource {
-public:
-    void poll(std::vector<AppEvent>& out) override {
-        out.insert(out.end(), next.begin(), next.end());
-        next.clear();
-    }
-    std::vector<AppEvent> next;
-};
 
 class Speaker : public IAudio {
 public:
@@ -99,7 +91,7 @@ protected:
         return -1;
     }
 
-    Events events;
+    QueuedEvents events;
     Speaker speaker;
     std::unique_ptr<Engine> eng;
     AdManager* ad = nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/null/QueuedEvents.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -24,15 +25,6 @@
 
 namespace kel {
 namespace {
-
-class Events : public IEventSource {
-public:
-    void poll(std::vector<AppEvent>& out) override {
-        out.insert(out.end(), next.begin(), next.end());
-        next.clear();
-    }
-    std::vector<AppEvent> next;
-};
 
 class MyUtilityTest : public ::testing::Test {
 protected:
@@ -82,7 +74,7 @@ protected:
     }
 
     std::filesystem::path dataDir;
-    Events events;
+    QueuedEvents events;
     RecordingDevice dev;
     std::unique_ptr<Engine> eng;
     MyUtility* util = nullptr;
