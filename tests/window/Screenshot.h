@@ -35,4 +35,9 @@ struct Screenshot {
         return true;
     }
     const uint8_t* at(int x, int y) const { return &px[(size_t(y) * w + x) * 4]; }
+    /// Plain black, as the bars outside the frame are.
+    bool black(int x, int y) const {
+        const uint8_t* p = at(x, y);
+        return p[0] < 8 && p[1] < 8 && p[2] < 8;
+    }
 };

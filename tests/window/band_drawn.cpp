@@ -12,23 +12,18 @@ int main(int argc, char** argv) {
     if (argc < 6) return 2;
     Screenshot shot;
     if (!shot.load(argv[1], argv[2], argv[3])) return 1;
-    [[maybe_unused]] const int w = shot.w, h = shot.h;
-    const std::vector<uint8_t>& px = shot.px;
-    [[maybe_unused]] const double scale = shot.scale;
-    [[maybe_unused]] const int fw = shot.fw, fh = shot.fh, fx = shot.fx, fy = shot.fy;
     const double top = std::atof(argv[4]), bottom = std::atof(argv[5]);
     // A pixel row inside the band on each side, so the edges' smoothing counts for neither.
-    const int y0 = fy + int((576 - top) * scale) + 1, y1 = fy + int((576 - bottom) * scale) - 1;
-    if (y0 >= y1 || y0 < 0 || y1 > h) {
+    const int y0 = shot.fy + int((576 - top) * shot.scale) + 1,
+              y1 = shot.fy + int((576 - bottom) * shot.scale) - 1;
+    if (y0 >= y1 || y0 < 0 || y1 > shot.h) {
         std::fprintf(stderr, "%s: band %s..%s lies outside the frame\n", argv[1], argv[4], argv[5]);
         return 2;
     }
     long black = 0, all = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = fx; x < fx + fw; ++x, ++all) {
-            const uint8_t* p = &px[(size_t(y) * w + x) * 4];
-            if (p[0] < 8 && p[1] < 8 && p[2] < 8) ++black;
-        }
+        for (int x = shot.fx; x < shot.fx + shot.fw; ++x, ++all)
+            if (shot.black(x, y)) ++black;
     if (black * 10 > all) {
         std::fprintf(stderr, "%s: band %s..%s is %ld of %ld pixels black\n", argv[1], argv[4], argv[5], black,
                      all);

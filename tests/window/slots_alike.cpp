@@ -12,13 +12,9 @@ int main(int argc, char** argv) {
     if (argc < 6) return 2;
     Screenshot shot;
     if (!shot.load(argv[1], argv[2], argv[3])) return 1;
-    [[maybe_unused]] const int w = shot.w, h = shot.h;
-    const std::vector<uint8_t>& px = shot.px;
-    [[maybe_unused]] const double scale = shot.scale;
-    [[maybe_unused]] const int fw = shot.fw, fh = shot.fh, fx = shot.fx, fy = shot.fy;
     auto centre = [&](int k) {
-        const int x = fx + int((360 - 300 + 120 * k) * scale), y = fy + int((576 + 404) * scale);
-        return &px[(size_t(y) * w + x) * 4];
+        return shot.at(shot.fx + int((360 - 300 + 120 * k) * shot.scale),
+                       shot.fy + int((576 + 404) * shot.scale));
     };
     const uint8_t* first = centre(std::atoi(argv[4]));
     int bad = 0;
