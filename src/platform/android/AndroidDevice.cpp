@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/PageAddress.h"
 
 namespace kel::android {
 
@@ -400,10 +401,6 @@ void JNICALL nativePositiveClicked(JNIEnv*, jclass, jlong device) {
     if (it != registry.end()) it->second->jumpReviewPage();
 }
 
-bool startsWith(const std::string& s, const std::string& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 AndroidDevice::AndroidDevice(JavaVM* vm) : vm_(vm), glue_(new Glue) {
@@ -499,8 +496,8 @@ void AndroidDevice::jumpReviewPage() {
 
 void AndroidDevice::openUrl(const std::string& url) {
     flushNotes();
-    if (!startsWith(url, "https://")) {
-        note("JumpURL: refused a non-https address: " + url);
+    if (!page::isPlainHttps(url)) {
+        note("JumpURL: refused a non-https address: " + page::printable(url));
         return;
     }
     JNIEnv* env = attach();

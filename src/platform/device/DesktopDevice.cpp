@@ -11,35 +11,12 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/PageAddress.h"
 
 namespace kel::desktop {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Only a plain https address with a host goes to the browser: no other
-// scheme (file:, javascript:, a custom handler) and nothing a shell or a
-// handler could read as a second argument.
-// An address as it may appear in a log line: control characters shown as '?'.
-std::string printable(const std::string& url) {
-    std::string out = url;
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return out;
-}
-
-bool openable(const std::string& url) {
-    static const std::string kScheme = "https://";
-    if (url.size() <= kScheme.size()) return false;
-    for (size_t i = 0; i < kScheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
-    char first = url[kScheme.size()];
-    if (first == '/' || first == '?' || first == '#') return false;
-    return std::none_of(url.begin(), url.end(), [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return u <= 0x20 || u == 0x7f;
-    });
-}
 
 std::string trim(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -125,8 +102,8 @@ std::string savePictureCopy(const std::string& from, const std::string& folder, 
 DesktopDevice::DesktopDevice(DesktopConfig config) : config_(std::move(config)) {}
 
 void DesktopDevice::openUrl(const std::string& url) {
-    if (!openable(url)) {
-        log::error("JumpURL: refused " + printable(url) + ": only https addresses are opened");
+    if (!page::isPlainHttps(url)) {
+        log::error("JumpURL: refused " + page::printable(url) + ": only https addresses are opened");
         return;
     }
     lastUrl_ = url;

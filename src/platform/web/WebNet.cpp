@@ -7,18 +7,12 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/PageAddress.h"
 #include "platform/web/WebJs.h"
 #include "platform/web/WebPlatform.h"
 
 namespace kel::web {
 namespace {
-
-bool isHttps(const std::string& url) {
-    if (url.size() < 8) return false;
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    return head == "https://";
-}
 
 std::string taken(char* s) {
     std::string out = s ? s : "";
@@ -81,8 +75,8 @@ class FetchClient final : public IHttpClient {
 public:
     std::shared_ptr<HttpRequest> get(const std::string& url, int timeoutSeconds,
                                      std::size_t maxBody) override {
-        if (!isHttps(url)) {
-            log::error("http: refused " + url + ": only https addresses are fetched");
+        if (!page::isPlainHttps(url)) {
+            log::error("http: refused " + page::printable(url) + ": only https addresses are fetched");
             return std::make_shared<FetchRequest>(HttpRequest::State::NetworkError,
                                                   "only https addresses are fetched");
         }
@@ -117,8 +111,8 @@ class BrowserDevice final : public IDevice {
 public:
     explicit BrowserDevice(DeviceConfig c) : config_(std::move(c)) {}
     void openUrl(const std::string& url) override {
-        if (!isHttps(url)) {
-            log::error("JumpURL: refused " + url + ": only https addresses are opened");
+        if (!page::isPlainHttps(url)) {
+            log::error("JumpURL: refused " + page::printable(url) + ": only https addresses are opened");
             return;
         }
         lastUrl_ = url;
