@@ -49,12 +49,7 @@ add_link_options(-fwasm-exceptions)
 add_subdirectory(src/engine)
 add_subdirectory(src/platform/ads)
 add_subdirectory(src/platform/web)
-add_subdirectory(src/state)
-add_subdirectory(src/services)
-add_subdirectory(src/inventory)
-add_subdirectory(src/scene)
-add_subdirectory(src/objects)
-add_subdirectory(src/screens)
+include(cmake/GameFolders.cmake)
 
 # The packed assets: the asset folder plus the sounds, synthesised by the
 # same generator as the desktop's, compiled for the build machine.
