@@ -25,6 +25,7 @@
 #include "platform/sdl/Raster.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlSession.h"
 #include "platform/sdl/Workers.h"
 
 namespace kel {
@@ -336,6 +337,53 @@ TEST_F(SdlPlatformTest, PicturesAreRasterisedAtTheirShownSizeAndCached) {
 // The sizes the game ships rasterised come with the assets: drawn from there
 // with nothing rasterised, the same pixels; a damaged one is named and the
 // picture rasterised from its source all the same.
+// Off screen a frame is drawn straight into the output and shipped rasters
+// are decoded straight into their textures; the pixels are those of a
+// renderer that draws through a render target, as a window's does.
+TEST_F(SdlPlatformTest, StraightOffScreenDrawingMakesTheSamePixelsAsATarget) {
+    std::string error;
+    SDL_Surface* png = raster::svg(kHalvesSvg, 100, 50, error);
+    ASSERT_TRUE(png) << error;
+    fs::create_directories(dir_ / raster::kBakedFolder);
+    std::ofstream(dir_ / raster::kBakedFolder / PictureCache::nameFor(kHalvesSvg, 100, 50), std::ios::binary)
+        << png::encodeRgba(static_cast<const uint8_t*>(png->pixels), png->w, png->h, png->pitch, true);
+    SDL_FreeSurface(png);
+    auto draw = [&](SdlRenderer& r) {
+        std::string halves = "Images/halves";
+        r.preparePictures(
+            {{&halves, {50, 50, 100, 50}, Color::white()}, {&halves, {50, 200, 100, 50}, {0, 1, 1, 1}}});
+        r.begin(kBackground);
+        r.drawImage(halves, {50, 50, 100, 50}, Color::white(), false, false);
+        r.drawImage(halves, {50, 200, 100, 50}, {0, 1, 1, 1}, true, false);
+        r.drawImage(halves, {200, 50, 100, 50}, {1, 1, 1, 0.5f}, false, true);
+        r.fillRect({200, 200, 80, 80}, {1, 1, 1, 0.5f});
+        r.drawRing({100, 400}, 40, 8, {1, 1, 0, 1});
+        r.drawText({"部屋を歩き回り、", 32, {0, 450, 400, 100}, Color::white(), TextAlign::Center, 1.2f});
+        r.present();
+        return shoot(r);
+    };
+    PlatformParts straight = makeHeadlessPlatform(400, 600, "");
+    auto* fast = dynamic_cast<SdlRenderer*>(straight.renderer.get());
+    ASSERT_TRUE(fast);
+    const Frame a = draw(*fast);
+    EXPECT_EQ(fast->picturesBaked(), 1);
+
+    auto session = SdlSession::open(0, error);
+    ASSERT_TRUE(session) << error;
+    SDL_Surface* output = SDL_CreateRGBSurfaceWithFormat(0, 400, 600, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(output);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(output);
+    ASSERT_TRUE(sdl);
+    {
+        SdlRenderer through(sdl, nullptr, 400, 600, session);
+        const Frame b = draw(through);
+        EXPECT_EQ(through.picturesBaked(), 1);
+        EXPECT_TRUE(a.rgba == b.rgba);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(output);
+}
+
 TEST_F(SdlPlatformTest, ShippedRastersAreDrawnInsteadOfRasterising) {
     auto run = [&](int& rasterised, int& baked) {
         PlatformParts p = makeHeadlessPlatform(400, 300, "");
@@ -704,10 +752,11 @@ TEST(PngWrite, EveryPixelReadsBackExactly) {
                 }
         EXPECT_EQ(wrong, 0u) << c.what;
 
-        // Large files are written in strips and read back strip by strip.
+        // Every file of this writer is read by our own reader, large ones
+        // (64 Ki pixels and up, written in strips) strip by strip.
         std::vector<uint8_t> fast;
-        EXPECT_EQ(png::decodeStrips(bytes, w, h, fast), size_t(c.w) * c.h >= size_t(1) << 16)
-            << c.what;  // 64 Ki pixels and up
+        EXPECT_TRUE(png::decodeStrips(bytes, w, h, fast)) << c.what;
+        EXPECT_TRUE(fast == back) << c.what;
         // The cache's reader gives the same bytes, in either channel order.
         for (bool bgra : {false, true}) {
             std::vector<uint8_t> mine;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -163,7 +164,13 @@ uint32_t readBe32(const unsigned char* p) {
 
 }  // namespace
 
-bool decodeStrips(const std::string& file, int& w, int& h, std::vector<uint8_t>& out, bool bgra) {
+namespace {
+
+// Where decoded rows go, asked once the header is read: the first row, and
+// the bytes from one row to the next; null refuses the picture.
+using Place = std::function<uint8_t*(uint32_t w, uint32_t h, size_t& pitch)>;
+
+bool decodeStripsTo(const std::string& file, int& w, int& h, const Place& place, bool bgra) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
     const size_t size = file.size();
     if (size < 8 || std::memcmp(bytes, kMagic, 8) != 0) return false;
@@ -211,20 +218,23 @@ bool decodeStrips(const std::string& file, int& w, int& h, std::vector<uint8_t>&
         }
         at += size_t(n) + 12;
     }
-    if (!ended || !index || !idats || indexSize < 4) return false;
+    if (!ended || !idats || (index && indexSize < 4)) return false;
     if (idats > 1) {
         stream = reinterpret_cast<const unsigned char*>(joined.data());
         streamSize = joined.size();
     }
     // The strips: rows rising from 0, deflate runs rising inside the stream,
-    // between its two-byte header and four-byte checksum.
-    const uint32_t strips = readBe32(index);
-    if (strips < 2 || strips > height || indexSize != 4 + size_t(strips) * 8 || streamSize < 2 + 4 ||
-        (stream[0] & 0x0f) != 8 || (stream[0] >> 4) > 7 || (stream[1] & 0x20) ||
+    // between its two-byte header and four-byte checksum. A file without an
+    // index is one strip.
+    // Only the 32 KiB window this writer declares: the picture library holds
+    // a stream to a smaller declared window, which libdeflate does not.
+    const uint32_t strips = index ? readBe32(index) : 1;
+    if ((index && (strips < 2 || indexSize != 4 + size_t(strips) * 8)) || strips > height ||
+        streamSize < 2 + 4 || (stream[0] & 0x0f) != 8 || (stream[0] >> 4) != 7 || (stream[1] & 0x20) ||
         ((unsigned(stream[0]) << 8) | stream[1]) % 31 != 0)
         return false;
-    std::vector<uint32_t> firstRow(strips + 1), from(strips + 1);
-    for (uint32_t k = 0; k < strips; ++k) {
+    std::vector<uint32_t> firstRow(strips + 1, 0), from(strips + 1, 2);
+    for (uint32_t k = 0; k < strips && index; ++k) {
         firstRow[k] = readBe32(index + 4 + k * 8);
         from[k] = readBe32(index + 8 + k * 8);
         if (k == 0 ? firstRow[k] != 0 || from[k] != 2
@@ -236,40 +246,69 @@ bool decodeStrips(const std::string& file, int& w, int& h, std::vector<uint8_t>&
     if (firstRow[strips - 1] >= height || from[strips - 1] >= from[strips]) return false;
 
     const size_t rowBytes = size_t(width) * 4 + 1;
-    std::vector<unsigned char> raw(rowBytes * height);
+    size_t pitch = 0;
+    uint8_t* image = place(width, height, pitch);
+    if (!image) return false;
     std::vector<char> failed(strips, 0);
     std::vector<uLong> sums(strips, 0);  // each strip's Adler-32, joined below
     workers::run(int(strips), [&](int k) {
-        z_stream z{};
-        if (inflateInit2(&z, -15) != Z_OK) {
-            failed[size_t(k)] = 1;
+        const size_t s = size_t(k);
+        const bool last = s + 1 == strips;
+        const size_t rows = firstRow[s + 1] - firstRow[s], want = rows * rowBytes;
+        const unsigned char* in = stream + from[s];
+        size_t inSize = from[s + 1] - from[s];
+        // A strip but the last ends on a sync flush, not on a final block:
+        // an empty final block after it makes it a whole deflate stream.
+        std::unique_ptr<unsigned char[]> closed;
+        if (!last) {
+            closed.reset(new (std::nothrow) unsigned char[inSize + 2]);
+            if (!closed) {
+                failed[s] = 1;
+                return;
+            }
+            std::memcpy(closed.get(), in, inSize);
+            closed[inSize] = 0x03;  // final, fixed codes, end of block
+            closed[inSize + 1] = 0x00;
+            in = closed.get();
+            inSize += 2;
+        }
+        std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[want]);
+        libdeflate_decompressor* inflater = raw ? libdeflate_alloc_decompressor() : nullptr;
+        size_t used = 0, made = 0;
+        // Every row of the strip from exactly the strip's bytes.
+        if (!inflater ||
+            libdeflate_deflate_decompress_ex(inflater, in, inSize, raw.get(), want, &used, &made) !=
+                LIBDEFLATE_SUCCESS ||
+            used != inSize || made != want) {
+            if (inflater) libdeflate_free_decompressor(inflater);
+            failed[s] = 1;
             return;
         }
-        z.next_in = const_cast<unsigned char*>(stream + from[size_t(k)]);
-        z.avail_in = uInt(from[size_t(k) + 1] - from[size_t(k)]);
-        z.next_out = raw.data() + size_t(firstRow[size_t(k)]) * rowBytes;
-        z.avail_out = uInt(size_t(firstRow[size_t(k) + 1] - firstRow[size_t(k)]) * rowBytes);
-        int rc = inflate(&z, Z_SYNC_FLUSH);
-        const bool last = uint32_t(k) + 1 == strips;
-        // Every row of the strip, and the last strip ends the stream.
-        if (z.avail_out != 0 ||
-            (last ? rc != Z_STREAM_END : rc != Z_OK && rc != Z_BUF_ERROR && rc != Z_STREAM_END))
-            failed[size_t(k)] = 1;
-        const size_t begin = size_t(firstRow[size_t(k)]) * rowBytes,
-                     end = size_t(firstRow[size_t(k) + 1]) * rowBytes;
-        if (!failed[size_t(k)]) sums[size_t(k)] = libdeflate_adler32(1, raw.data() + begin, end - begin);
+        libdeflate_free_decompressor(inflater);
+        sums[s] = libdeflate_adler32(1, raw.get(), want);
         // A row is undone from itself alone ("None" and "Sub" filters), so
         // strips are undone apart too; other filters are left to the library.
-        for (uint32_t y = firstRow[size_t(k)]; y < firstRow[size_t(k) + 1] && !failed[size_t(k)]; ++y) {
-            unsigned char* row = raw.data() + size_t(y) * rowBytes;
+        for (size_t r = 0; r < rows; ++r) {
+            unsigned char* row = raw.get() + r * rowBytes;
             if (row[0] > 1) {
-                failed[size_t(k)] = 1;
-                break;
+                failed[s] = 1;
+                return;
             }
             if (row[0] == 1)
                 for (size_t i = 5; i < rowBytes; ++i) row[i] = uint8_t(row[i] + row[i - 4]);
+            const unsigned char* src = row + 1;
+            uint8_t* dst = image + (size_t(firstRow[s]) + r) * pitch;
+            if (!bgra) {
+                std::memcpy(dst, src, size_t(width) * 4);
+                continue;
+            }
+            for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = src[3];
+            }
         }
-        inflateEnd(&z);
     });
     if (std::find(failed.begin(), failed.end(), 1) != failed.end()) return false;
     uLong sum = sums[0];
@@ -278,21 +317,37 @@ bool decodeStrips(const std::string& file, int& w, int& h, std::vector<uint8_t>&
     if (readBe32(stream + streamSize - 4) != uint32_t(sum)) return false;
     w = int(width);
     h = int(height);
-    out.resize(size_t(width) * height * 4);
-    for (uint32_t y = 0; y < height; ++y) {
-        const unsigned char* src = raw.data() + size_t(y) * rowBytes + 1;
-        uint8_t* dst = out.data() + size_t(y) * width * 4;
-        if (!bgra) {
-            std::memcpy(dst, src, size_t(width) * 4);
-            continue;
-        }
-        for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = src[3];
-        }
-    }
+    return true;
+}
+
+}  // namespace
+
+bool decodeStrips(const std::string& file, int& w, int& h, std::vector<uint8_t>& out, bool bgra) {
+    return decodeStripsTo(
+        file, w, h,
+        [&out](uint32_t width, uint32_t height, size_t& pitch) {
+            pitch = size_t(width) * 4;
+            out.resize(pitch * height);
+            return out.data();
+        },
+        bgra);
+}
+
+bool decodeRgbaInto(const std::string& file, int w, int h, uint8_t* dst, size_t pitch, bool bgra) {
+    if (!dst || w <= 0 || h <= 0 || pitch < size_t(w) * 4) return false;
+    int gotW = 0, gotH = 0;
+    if (decodeStripsTo(
+            file, gotW, gotH,
+            [&](uint32_t width, uint32_t height, size_t& rowPitch) -> uint8_t* {
+                rowPitch = pitch;
+                return width == uint32_t(w) && height == uint32_t(h) ? dst : nullptr;
+            },
+            bgra))
+        return true;
+    std::vector<uint8_t> whole;
+    if (!decodeWithLibrary(file, gotW, gotH, whole, bgra) || gotW != w || gotH != h) return false;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(dst + size_t(y) * pitch, whole.data() + size_t(y) * w * 4, size_t(w) * 4);
     return true;
 }
 
