@@ -52,6 +52,7 @@
 
 #include "app/GameProbe.h"
 #include "app/Options.h"
+#include "app/HeadlessFrame.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
 #include "app/WindowLoop.h"
@@ -121,7 +122,10 @@ public:
         session_ = std::make_unique<app::Session>(opt_, platform_->renderer(), platform_->audio(),
                                                   platform_->events());
         if (!session_->start("GameScene")) return;
-        renderer_ = dynamic_cast<SdlRenderer*>(platform_->renderer());
+        // Off screen the game's frame answers sizes only; its drawer has the pictures.
+        IRenderer* drawing = platform_->renderer();
+        if (auto* frame = dynamic_cast<app::HeadlessFrame*>(drawing)) drawing = frame->drawing();
+        renderer_ = dynamic_cast<SdlRenderer*>(drawing);
         for (int i = 0; i < 40; ++i) {
             session_->engine().step();
             session_->engine().render();

@@ -24,6 +24,11 @@ struct PlatformFactory;
 
 /// Runs a script; returns the exit status (0 ran to its end, 1 an expect
 /// failed, 2 bad script).
-int runDriveScript(const Options& options);
+///
+/// `endProcess`: once the run's own work is done (its session ended, its
+/// screenshots written, its output flushed) the process ends with the
+/// run's status, leaving the platform's teardown to the operating system.
+/// Only for a process that runs one script and nothing after it.
+int runDriveScript(const Options& options, bool endProcess = false);
 
 }  // namespace kel::app

@@ -31,7 +31,7 @@ std::vector<fs::path> folders() {
     return out;
 }
 
-void* open(const std::string& name) {
+void* open(const std::string& name, bool shared) {
     const std::string file = name + ".so";
     // The first one found is the game's: a broken module is reported, never
     // passed over for another game's copy further down the list.
@@ -41,7 +41,7 @@ void* open(const std::string& name) {
         if (!fs::exists(path, ec)) continue;
         // Bound at once: a module that does not fit this game fails here,
         // not at its first call.
-        if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (void* handle = dlopen(path.c_str(), RTLD_NOW | (shared ? RTLD_GLOBAL : RTLD_LOCAL))) {
             log::debug("module " + file + ": opened " + path.string());
             return handle;
         }
@@ -55,11 +55,11 @@ void* open(const std::string& name) {
 
 }  // namespace
 
-void* moduleEntry(const std::string& name, const char* entry) {
+void* moduleEntry(const std::string& name, const char* entry, bool shared) {
     // Opened once, failures included: one error line a run.
     static std::map<std::string, void*> opened;
     auto [it, fresh] = opened.try_emplace(name, nullptr);
-    if (fresh) it->second = open(name);
+    if (fresh) it->second = open(name, shared);
     if (it->second == nullptr) return nullptr;
     void* address = dlsym(it->second, entry);
     if (address == nullptr) log::error("module " + name + ".so: no entry " + entry);

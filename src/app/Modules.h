@@ -11,6 +11,8 @@ namespace kel::app {
 /// folder. The module is opened once and never closed. Null, after one
 /// error line naming the module, when it cannot be found or opened or has
 /// no such entry; the caller then goes on without the part.
-void* moduleEntry(const std::string& name, const char* entry);
+/// `shared`: the module's own symbols are open to the modules opened after
+/// it (for one those modules build on).
+void* moduleEntry(const std::string& name, const char* entry, bool shared = false);
 
 }  // namespace kel::app

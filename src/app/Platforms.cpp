@@ -4,13 +4,17 @@
 #include <thread>
 
 #include "app/AdSwitches.h"
+#include "app/HeadlessFrame.h"
+#include "app/LoadingShots.h"
 #include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
 #include "app/Modules.h"
 #include "platform/net/NetModule.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlEvents.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlFace.h"
+#include "platform/sdl/Sizes.h"
 #include "platform/sdl/SoundModule.h"
 #include "state/Settings.h"
 
@@ -68,6 +72,7 @@ public:
         setHttpClient(http_.get());
     }
     ~SdlBacked() override {
+        shots_.reset();  // before the frames it draws like
         http_->uninstall();
         setDevice(nullptr);
     }
@@ -91,12 +96,33 @@ public:
     }
     void reset() override { next_ = 0; }
     void waitForInput(double seconds) override {
-        if (auto* e = dynamic_cast<SdlWindowEvents*>(parts_.events.get()))
-            e->waitFor(seconds);
-        else
-            parts_.clock->sleep(seconds);
+        const SdlFace* face = windowed ? sdlFace() : nullptr;
+        if (!face || !face->waitForInput(*parts_.events, seconds)) parts_.clock->sleep(seconds);
     }
     bool resize(int w, int h) override { return parts_.resizeWindow && parts_.resizeWindow(w, h); }
+    bool screenshot(Engine& engine, const std::string& file, std::string& why) override {
+        if (windowed) return Platform::screenshot(engine, file, why);
+        if (!shots_)
+            shots_ = std::make_unique<LoadingShots>(parts_.renderer->width(), parts_.renderer->height(),
+                                                    settings().fontFile);
+        // Only the sizes of pictures are asked of the game's own frame; the
+        // writer's renderers draw.
+        const AddedPictures* added = nullptr;
+        if (auto* own = dynamic_cast<HeadlessFrame*>(parts_.renderer.get());
+            own && own->addedVersion() != addedSeen_) {
+            added = &own->addedPictures();
+            addedSeen_ = own->addedVersion();
+        }
+        return shots_->write(engine.buildDrawList(true), file, added, why);
+    }
+    bool finishScreenshots(std::string& failed) override { return !shots_ || shots_->finish(failed); }
+    void useScreenshots(std::unique_ptr<LoadingShots> shots) {
+        if (!windowed && !shots_) shots_ = std::move(shots);
+    }
+    /// Waits for the screenshot writer loading behind the game, if one is.
+    void settleShotsStart() {
+        if (shots_) shots_->settle();
+    }
 
 private:
     // Headless frames are virtual (the headless clock is a manual one), but
@@ -133,6 +159,8 @@ private:
     double next_ = 0;
     bool fetchPacing_ = false;
     std::chrono::steady_clock::time_point fetchNext_;
+    uint64_t addedSeen_ = 0;
+    std::unique_ptr<LoadingShots> shots_;  // off screen, once screenshots are due
 };
 
 std::vector<std::string> installedPackages(const std::string& file) {
@@ -155,6 +183,20 @@ desktop::DesktopConfig deviceConfig(const Options& o, bool forScript, bool windo
     // A test run must never start a browser on the tester's desktop.
     d.openPages = !forScript && !o.headless;
     d.window = window;
+    // Asked of SDL only when used: a headless run never loads it for these.
+    d.hooks.openPage = [](const std::string& url, std::string& error) {
+        const SdlFace* face = sdlFace();
+        if (!face) error = "no desktop platform";
+        return face && face->openPage(url, error);
+    };
+    d.hooks.copyText = [](const std::string& text, std::string& error) {
+        const SdlFace* face = sdlFace();
+        return face && face->copyText(text, error);
+    };
+    d.hooks.preferredLanguage = [] {
+        const SdlFace* face = sdlFace();
+        return face ? face->preferredLanguage() : std::string();
+    };
     return d;
 }
 
@@ -165,14 +207,47 @@ std::optional<std::string> deviceOpenedUrl() {
     return std::nullopt;
 }
 
-std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
+namespace {
+struct ShotsHeadStart final : PlatformHeadStart {
+    std::unique_ptr<LoadingShots> shots;
+};
+}  // namespace
+
+std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options& o, bool takesScreenshots) {
+    if (o.window || !takesScreenshots) return nullptr;
+    int w = o.width, h = o.height;
+    sizes::check(w, h, sizes::kFrameW, sizes::kFrameH, nullptr);  // the frame says what was wrong
+    auto early = std::make_unique<ShotsHeadStart>();
+    early->shots = std::make_unique<LoadingShots>(w, h, settings().fontFile);
+    return early;
+}
+
+std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript,
+                                       std::unique_ptr<PlatformHeadStart> early) {
     std::string font;
     font = settings().fontFile;
     bool window = forScript ? o.window : !o.headless;
-    PlatformParts parts = window ? makeWindowPlatform(o.width, o.height, font, openSound)
-                                 : makeHeadlessPlatform(o.width, o.height, font);
+    PlatformParts parts;
+    // The frame belongs to the platform made below, so it never outlives it.
+    auto made = std::make_shared<SdlBacked*>(nullptr);
+    if (window) {
+        const SdlFace* face = sdlFace();
+        if (!face) return nullptr;
+        parts = face->window(o.width, o.height, font, openSound);
+    } else {
+        // The frame answers picture sizes itself; SDL loads only if the game
+        // draws a frame of its own, once the screenshots' writer has loaded it.
+        parts.renderer = std::make_unique<HeadlessFrame>(o.width, o.height, font, [made] {
+            if (*made) (*made)->settleShotsStart();
+        });
+        parts.audio = std::make_unique<NullAudio>();
+        parts.events = std::make_unique<NullEvents>();
+        parts.clock = std::make_unique<ManualClock>();
+    }
     if (!parts.renderer) return nullptr;
     auto p = std::make_unique<SdlBacked>(std::move(parts), deviceConfig(o, forScript, window));
+    *made = p.get();
+    if (auto* shots = dynamic_cast<ShotsHeadStart*>(early.get())) p->useScreenshots(std::move(shots->shots));
     p->windowed = window;
     return p;
 }

@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kel::log {
@@ -13,7 +14,13 @@ bool chatty = false;
 // A long run must not grow the log without bound; the oldest half goes.
 constexpr size_t kMaxLines = 20000;
 
-void write(const char* tag, const std::string& line, bool shown) {
+thread_local std::vector<Line>* captured = nullptr;
+
+void write(const char* tag, Line::Level level, const std::string& line, bool shown) {
+    if (captured) {
+        captured->push_back({level, line});
+        return;
+    }
     auto& kept = store();
     if (kept.size() >= kMaxLines) kept.erase(kept.begin(), kept.begin() + kMaxLines / 2);
     kept.push_back(line);
@@ -21,13 +28,34 @@ void write(const char* tag, const std::string& line, bool shown) {
 }
 }  // namespace
 
-void debug(const std::string& line) { write("debug", line, chatty); }
-void warn(const std::string& line) { write("warning", line, true); }
-void error(const std::string& line) { write("error", line, true); }
+void debug(const std::string& line) { write("debug", Line::Debug, line, chatty); }
+void warn(const std::string& line) { write("warning", Line::Warning, line, true); }
+void error(const std::string& line) { write("error", Line::Error, line, true); }
+
+Capture::Capture(std::vector<Line>& into) : previous_(captured) { captured = &into; }
+Capture::~Capture() { captured = previous_; }
+
+void write(const std::vector<Line>& lines) {
+    for (const Line& l : lines) {
+        if (l.level == Line::Debug)
+            debug(l.text);
+        else if (l.level == Line::Warning)
+            warn(l.text);
+        else
+            error(l.text);
+    }
+}
 const std::vector<std::string>& lines() { return store(); }
 void clear() { store().clear(); }
 void setEcho(bool on) { echo = on; }
 void setVerbose(bool on) { chatty = on; }
 bool verbose() { return chatty; }
+
+void writeUnsaid(const std::vector<Line>& lines) {
+    for (const Line& l : lines) {
+        const auto& kept = store();
+        if (std::find(kept.begin(), kept.end(), l.text) == kept.end()) write({l});
+    }
+}
 
 }  // namespace kel::log

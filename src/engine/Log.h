@@ -23,4 +23,30 @@ void setEcho(bool on);
 void setVerbose(bool on);
 bool verbose();
 
+/// A line written while a Capture was in force on its thread.
+struct Line {
+    enum Level { Debug, Warning, Error } level;
+    std::string text;
+};
+
+/// While alive, lines written on the thread that made it are kept in
+/// `into` instead of the log, for a thread other than the frame thread (the
+/// log itself is the frame thread's). Hand them over with `write` there.
+class Capture {
+public:
+    explicit Capture(std::vector<Line>& into);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+private:
+    std::vector<Line>* previous_;
+};
+
+/// Writes captured lines to the log, in their order.
+void write(const std::vector<Line>& lines);
+/// Writes the captured lines the log does not hold yet (a second renderer
+/// meeting a broken picture the first one named already).
+void writeUnsaid(const std::vector<Line>& lines);
+
 }  // namespace kel::log

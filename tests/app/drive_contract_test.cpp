@@ -13,6 +13,7 @@
 #include "app/DriveScript.h"
 #include "app/Options.h"
 #include "engine/Assets.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace kel::app {
 namespace {
@@ -234,6 +235,12 @@ TEST_F(DriveRunTest, ExitStatusAndMessageOfEachFailure) {
         {"no match zero", "wait 0\nexpect visible Lamp#0\n", 2, "2: #N counts matches from 1"},
         {"resize off screen", "wait 0\nresize 450 720\n", 2, "2: resize needs a window"},
         {"resize to nothing", "resize 0 720\n", 2, "1: resize takes a width and a height"},
+        {"screenshot into no folder", "wait 0.1\nscreenshot " + (dir_ / "no/such/x.png").string() + "\n", 2,
+         "2: could not write the screenshot"},
+        // The file is made, the disk then found full: told on the screenshot's
+        // own line, though the game went on behind it.
+        {"screenshot to a full disk", "wait 0.1\nscreenshot /dev/full\nwait 0.5\n", 2,
+         "2: could not write the screenshot /dev/full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +260,28 @@ TEST_F(DriveRunTest, GoodScriptRunsToItsEnd) {
               0)
         << said;
     EXPECT_TRUE(fs::exists(out));
+}
+
+// Screenshots are drawn and written behind the game: each still shows the
+// frame of its own line, and of two shots of one file the later one stays.
+TEST_F(DriveRunTest, ScreenshotsShowTheirOwnLinesFrameAndTheLastOfAFileStays) {
+    files::useFolders(KEL_BUILD_DIR "/assets");
+    const std::string title = (dir_ / "title.png").string(), same = (dir_ / "same.png").string(),
+                      later = (dir_ / "later.png").string();
+    ASSERT_EQ(run("wait 0.5\nscreenshot " + title + "\nscreenshot " + same +
+                  "\ntap TitleSceneController.newGameBtn\nwait 3\nexpect scene FirstScene\nscreenshot " +
+                  same + "\nscreenshot " + later + "\n"),
+              0)
+        << said;
+    auto pixels = [](const std::string& file) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(readPicturePixels(file, w, h, rgba)) << file;
+        return rgba;
+    };
+    const auto first = pixels(title);
+    EXPECT_TRUE(pixels(same) == pixels(later)) << "the later shot of a file stays";
+    EXPECT_FALSE(first == pixels(later)) << "each shot shows its own line's frame";
 }
 
 TEST_F(DriveRunTest, MissingScriptIsBadUsage) {

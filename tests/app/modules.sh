@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The sound and network parts are modules the game opens when a run first
-# wants them: the game itself names none of their libraries, a headless
-# offline run opens neither, a window opens its sound, and a damaged module
-# costs the run its sound with one error line, nothing else.
+# The SDL platform, the system font's lookup, the sound and the network are
+# modules the game opens when a run first wants them: the game itself names
+# none of their libraries, a headless offline run opens none, a headless
+# screenshot opens the platform, a window opens its sound, and a damaged
+# module costs the run its sound, or its screenshots, with an error line.
 set -euo pipefail
 game=$(realpath "$1"); work=$2
 build=$(dirname "$game")
 rm -rf "$work"; mkdir -p "$work"
 
-if readelf -d "$game" | grep -E 'NEEDED.*(SDL2_mixer|libcurl)'; then
+if readelf -d "$game" | grep -E 'NEEDED.*(SDL2|libcurl|fontconfig|freetype|png)'; then
   echo "the game links a library that belongs in a module"; exit 1
 fi
 
@@ -20,6 +21,11 @@ expect scene FirstScene
 SCRIPT
 "$game" --offline --verbose --script "$work/play.drive" --data-dir "$work/headless" 2> "$work/headless.err"
 if grep '^\[[a-z]*\] module ' "$work/headless.err"; then echo "a headless offline run opened a module"; exit 1; fi
+
+{ cat "$work/play.drive"; echo "screenshot $work/shot.png"; echo 'expect log "module kelvarro-sdl.so: opened"'; } \
+  > "$work/shot.drive"
+"$game" --offline --script "$work/shot.drive" --data-dir "$work/shot"
+[ -s "$work/shot.png" ] || { echo "the headless screenshot was not written"; exit 1; }
 
 { cat "$work/play.drive"; echo 'expect log "module kelvarro-sound.so: opened"'; } > "$work/sound.drive"
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 600x900x24" "$game" --offline --window --size 450x720 \
@@ -35,4 +41,17 @@ echo "not a module" > "$work/copy/kelvarro-sound.so"
 grep -q '^\[error\] module kelvarro-sound.so: .*kelvarro-sound.so' "$work/damaged.err" ||
   { echo "no error line named the damaged module:"; cat "$work/damaged.err"; exit 1; }
 grep -q '^\[warning\] playing without sound' "$work/damaged.err" || { echo "no line said the sound is off"; exit 1; }
-echo "modules: a window opens its sound; a damaged module costs the sound only"
+# A damaged platform module: the screenshot fails on its own line, naming
+# the module, and nothing else of the run is lost.
+mkdir "$work/copy-sdl"; cp "$game" "$work/copy-sdl/"
+echo "not a module" > "$work/copy-sdl/kelvarro-sdl.so"
+{ cat "$work/play.drive"; echo "screenshot $work/lost.png"; } > "$work/lost.drive"
+status=0
+(cd "$build" && "$work/copy-sdl/kelvarro" --offline --script "$work/lost.drive" --data-dir "$work/lost" \
+  2> "$work/lost.err") || status=$?
+[ "$status" = 2 ] || { echo "a screenshot without its platform module ended with $status, not 2"; exit 1; }
+grep -q '^\[error\] module kelvarro-sdl.so: .*kelvarro-sdl.so' "$work/lost.err" ||
+  { echo "no error line named the damaged platform module:"; cat "$work/lost.err"; exit 1; }
+grep -q "lost.drive:5: could not write the screenshot $work/lost.png" "$work/lost.err" ||
+  { echo "the failed screenshot did not name its line:"; cat "$work/lost.err"; exit 1; }
+echo "modules: a screenshot opens the platform, a window its sound; a damaged module costs its part only"

@@ -10,6 +10,7 @@
 
 #include "engine/Log.h"
 #include "platform/device/DesktopDevice.h"
+#include "platform/sdl/SdlFace.h"
 
 namespace kel::desktop {
 namespace {
@@ -88,7 +89,9 @@ TEST(DesktopDevice, TheSystemLocaleDecidesWithoutAnOverride) {
     } cases[] = {{"ja_JP.UTF-8", "Japanese"}, {"zh_CN.UTF-8", "Chinese"}, {"en_GB.UTF-8", "English"}};
     for (const Case& c : cases) {
         for (const char* v : vars) ::setenv(v, c.locale, 1);
-        EXPECT_EQ(c.name, DesktopDevice(recordingOnly()).systemLanguage()) << c.locale;
+        DesktopConfig config = recordingOnly();
+        config.hooks.preferredLanguage = linkedSdlFace().preferredLanguage;  // as the game gives it
+        EXPECT_EQ(c.name, DesktopDevice(config).systemLanguage()) << c.locale;
     }
     for (const char* v : vars) ::unsetenv(v);
     for (auto& [k, v] : kept) ::setenv(k.c_str(), v.c_str(), 1);

@@ -72,7 +72,10 @@ private:
 desktop::DesktopDevice* desktopDevice() { return nullptr; }
 std::optional<std::string> deviceOpenedUrl() { return web::lastOpenedUrl(); }
 
-std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
+// The page draws every frame itself: nothing to start early.
+std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options&, bool) { return nullptr; }
+
+std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript, std::unique_ptr<PlatformHeadStart>) {
     bool live = !forScript;
     web::DeviceConfig d;
     d.lang = o.lang;

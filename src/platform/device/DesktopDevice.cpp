@@ -1,7 +1,5 @@
 #include "platform/device/DesktopDevice.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -112,8 +110,9 @@ void DesktopDevice::openUrl(const std::string& url) {
         return;
     }
     log::debug("JumpURL: " + url);
-    if (SDL_OpenURL(url.c_str()) != 0)
-        log::error("JumpURL: cannot open " + url + " (" + SDL_GetError() + ")");
+    std::string why = "no browser to open it";
+    if (!config_.hooks.openPage || !config_.hooks.openPage(url, why))
+        log::error("JumpURL: cannot open " + url + " (" + why + ")");
 }
 
 // A desktop has no native one-button dialog that fits the game; it draws its own.
@@ -138,11 +137,12 @@ void DesktopDevice::share(const std::string& text, const std::string& url, const
         log::debug("share: no picture; sharing the text only");
     else
         log::error("share: the screenshot " + imagePath + " is missing; sharing the text only");
-    if (config_.window && SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_SetClipboardText(lastShareText_.c_str()) == 0)
+    if (config_.window && config_.hooks.copyText) {
+        std::string why;
+        if (config_.hooks.copyText(lastShareText_, why))
             receipt_.textCopied = true;
-        else
-            log::error(std::string("share: cannot put the text on the clipboard (") + SDL_GetError() + ")");
+        else if (!why.empty())
+            log::error("share: cannot put the text on the clipboard (" + why + ")");
     }
     log::debug("share: picture " +
                (receipt_.savedPicture.empty() ? std::string("none") : receipt_.savedPicture) + ", text " +
@@ -151,12 +151,9 @@ void DesktopDevice::share(const std::string& text, const std::string& url, const
 
 std::string DesktopDevice::systemLanguage() {
     if (!config_.lang.empty()) return languageName(config_.lang);
-    std::string name;
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) name = languageName(locales[0].language);
-        SDL_free(locales);
-    }
-    return name;
+    if (!config_.hooks.preferredLanguage) return "";
+    const std::string code = config_.hooks.preferredLanguage();
+    return code.empty() ? "" : languageName(code);
 }
 
 bool DesktopDevice::isInstalled(const std::string& packageName) {

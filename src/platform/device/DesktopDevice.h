@@ -3,12 +3,25 @@
 // the pictures folder plus the clipboard. Test runs (drive scripts,
 // headless) record what they were asked and open nothing.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/backend/Device.h"
 
 namespace kel::desktop {
+
+/// What the device asks of the desktop's windowing library, given by the
+/// app. A hook left empty is a desktop without that service.
+struct DesktopHooks {
+    /// Opens an address in the browser; false with the reason.
+    std::function<bool(const std::string& url, std::string& error)> openPage;
+    /// Puts text on the clipboard; false with the reason (empty: no window
+    /// is there to own a clipboard).
+    std::function<bool(const std::string& text, std::string& error)> copyText;
+    /// The language code of the desktop's first preferred locale, "" if none.
+    std::function<std::string()> preferredLanguage;
+};
 
 struct DesktopConfig {
     /// "ja" or "en" to override the system's preferred language; "" keeps it.
@@ -22,6 +35,7 @@ struct DesktopConfig {
     bool window = false;
     /// Where shared pictures go; "" means $XDG_PICTURES_DIR, else ~/Pictures.
     std::string picturesDir;
+    DesktopHooks hooks;
 };
 
 class DesktopDevice final : public IDevice {

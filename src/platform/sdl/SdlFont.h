@@ -14,11 +14,12 @@ namespace kel::sdlfont {
 /// is none.
 std::string resolveFontFile(const std::string& setting);
 
-/// Starts asking fontconfig for the system Japanese font on a thread of its
-/// own, so that the first text drawn does not wait for fontconfig to read its
-/// configuration. Any thread; later calls do nothing; resolveFontFile waits
-/// for the answer when it needs it.
-void lookUpSystemFontSoon();
+/// Opens `file` at `px` pixels (null on failure, TTF_GetError says why), and
+/// closes a font so opened. Any thread: the font library's faces are made and
+/// let go one at a time, so two renderers on two threads may each open their
+/// own. A font itself is used by one thread only.
+_TTF_Font* openFont(const std::string& file, int px);
+void closeFont(_TTF_Font* font);
 
 /// True when `font` has a glyph for every visible code point of `utf8`;
 /// otherwise `missing` (if given) lists the absent ones as "U+XXXX", blank

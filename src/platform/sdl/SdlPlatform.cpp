@@ -1,4 +1,5 @@
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/Sizes.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,24 +19,13 @@
 namespace kel {
 namespace {
 
-constexpr int kWindowW = 450, kWindowH = 720;
-constexpr int kFrameW = 720, kFrameH = 1152;
-constexpr int kMaxSide = 8192;
+using sizes::kFrameH;
+using sizes::kFrameW;
+using sizes::kMaxSide;
+using sizes::kWindowH;
+using sizes::kWindowW;
 
-// Sizes from the command line: a clear line and the default for nonsense.
-void checkSize(int& w, int& h, int defW, int defH, const char* what) {
-    if (w <= 0 && h <= 0) {
-        w = defW;
-        h = defH;
-        return;
-    }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        log::error(std::string("bad ") + what + " size " + std::to_string(w) + "x" + std::to_string(h) +
-                   ", using " + std::to_string(defW) + "x" + std::to_string(defH));
-        w = defW;
-        h = defH;
-    }
-}
+void checkSize(int& w, int& h, int defW, int defH, const char* what) { sizes::check(w, h, defW, defH, what); }
 
 // Declared session first: it is released last, after the SDL objects.
 struct WindowHost {
@@ -72,7 +62,7 @@ SDL_Surface* untouchedSurface(int w, int h, void*& block) {
     if (!block) return nullptr;
     const auto at = reinterpret_cast<uintptr_t>(block);
     void* pixels = reinterpret_cast<void*>((at + align - 1) / align * align);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
         std::free(block);
         block = nullptr;
@@ -159,7 +149,7 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile, cons
     return parts;
 }
 
-PlatformParts makeHeadlessPlatform(int w, int h, const std::string& fontFile) {
+std::unique_ptr<SdlRenderer> makeOffscreenRenderer(int w, int h, const std::string& fontFile) {
     checkSize(w, h, kFrameW, kFrameH, "screen");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     auto host = std::make_shared<HeadlessHost>();
@@ -168,16 +158,22 @@ PlatformParts makeHeadlessPlatform(int w, int h, const std::string& fontFile) {
     host->session = SdlSession::open(0, error);
     if (host->session) host->surface = untouchedSurface(w, h, host->pixels);
     if (host->surface) host->renderer = SDL_CreateSoftwareRenderer(host->surface);
-
-    PlatformParts parts;
-    if (host->renderer) {
-        auto renderer = std::make_unique<SdlRenderer>(host->renderer, nullptr, w, h, host);
-        renderer->setFontFile(fontFile);
-        parts.renderer = std::move(renderer);
-    } else {
-        // Out of memory for the frame: still a platform, one that draws nothing.
+    if (!host->renderer) {
         log::error("off-screen frame unavailable: " + (error.empty() ? std::string(SDL_GetError()) : error));
+        return nullptr;
     }
+    auto renderer = std::make_unique<SdlRenderer>(host->renderer, nullptr, w, h, host);
+    renderer->setFontFile(fontFile);
+    // In the format of the window's render target, so that the same drawing
+    // makes the same pixels.
+    renderer->drawStraightInto(host->surface);
+    return renderer;
+}
+
+PlatformParts makeHeadlessPlatform(int w, int h, const std::string& fontFile) {
+    PlatformParts parts;
+    // Out of memory for the frame: still a platform, one that draws nothing.
+    parts.renderer = makeOffscreenRenderer(w, h, fontFile);
     parts.audio = std::make_unique<NullAudio>();
     parts.events = std::make_unique<NullEvents>();
     parts.clock = std::make_unique<ManualClock>();
@@ -188,10 +184,10 @@ bool fontHasGlyphs(const std::string& fontFile, const std::string& utf8, std::st
     std::string error;
     auto session = SdlSession::open(0, error);
     std::string file = sdlfont::resolveFontFile(fontFile);
-    TTF_Font* font = session && !file.empty() ? TTF_OpenFont(file.c_str(), 16) : nullptr;
+    TTF_Font* font = session && !file.empty() ? sdlfont::openFont(file, 16) : nullptr;
     if (!font && !file.empty()) log::error("font unreadable: " + file + " (" + TTF_GetError() + ")");
     bool all = sdlfont::hasEveryGlyph(font, utf8, missing);
-    if (font) TTF_CloseFont(font);
+    sdlfont::closeFont(font);
     return all;
 }
 

@@ -16,6 +16,8 @@
 
 namespace kel {
 
+class SdlRenderer;
+
 struct PlatformParts {
     std::unique_ptr<IRenderer> renderer;  // a kel::SdlRenderer
     std::unique_ptr<IAudio> audio;
@@ -42,6 +44,10 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile, cons
 /// An off-screen w x h frame (0 or less: 720 x 1152), no audio device
 /// (NullAudio), no input of its own (NullEvents), and a ManualClock.
 PlatformParts makeHeadlessPlatform(int w, int h, const std::string& fontFile);
+
+/// The renderer of makeHeadlessPlatform alone: an off-screen w x h frame (0
+/// or less: 720 x 1152). Null, with the error logged, when the frame cannot be made.
+std::unique_ptr<SdlRenderer> makeOffscreenRenderer(int w, int h, const std::string& fontFile);
 
 /// Whether the font (`fontFile`, or the system Japanese font when empty) has
 /// every code point of `utf8`; `missing` lists absent ones as "U+XXXX".

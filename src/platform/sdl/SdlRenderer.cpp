@@ -20,6 +20,7 @@
 #include "platform/sdl/Png.h"
 #include "platform/sdl/Raster.h"
 #include "platform/sdl/SdlFont.h"
+#include "platform/sdl/SystemFont.h"
 #include "platform/sdl/Workers.h"
 
 namespace kel {
@@ -30,6 +31,7 @@ namespace {
 constexpr size_t kLineTextures = 256;
 constexpr size_t kLayouts = 256;
 constexpr int kMaxFontPx = 512;
+constexpr int kWarmFontPx = 32;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -37,19 +39,18 @@ SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), cha
 
 // Every pixel fully opaque: such pictures (most backgrounds) can be copied
 // without blending, which the software renderer does several times faster.
+bool allOpaque(const void* pixels, int w, int h, int pitch) {
+    for (int y = 0; y < h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + y * pitch);
+        for (int x = 0; x < w; ++x)
+            if ((row[x] & 0xFF000000u) != 0xFF000000u) return false;
+    }
+    return true;
+}
+
 bool allOpaque(SDL_Surface* s) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
-        const Uint32* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            if ((row[x] & 0xFF000000u) != 0xFF000000u) {
-                opaque = false;
-                break;
-            }
-        }
-    }
+    const bool opaque = allOpaque(s->pixels, s->w, s->h, s->pitch);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return opaque;
 }
@@ -89,6 +90,7 @@ int SdlRenderer::height() const {
 }
 
 bool SdlRenderer::ensureTarget() {
+    if (output_) return SDL_SetRenderTarget(renderer_, nullptr) == 0;
     int w = std::max(1, width()), h = std::max(1, height());
     if (target_ && w == targetW_ && h == targetH_) return SDL_SetRenderTarget(renderer_, target_) == 0;
     if (target_) SDL_DestroyTexture(target_);
@@ -137,34 +139,50 @@ void SdlRenderer::present() {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
 }
 
-bool SdlRenderer::saveScreenshot(const std::string& file) {
+bool SdlRenderer::readFrame(FramePixels& frame, std::string& why) {
     if (target_) SDL_SetRenderTarget(renderer_, target_);
     int w = target_ ? targetW_ : width(), h = target_ ? targetH_ : height();
-    // Read in the target's own format: a straight copy, no conversion, into
-    // memory that is not cleared first (every byte is written).
-    const int pitch = w * 4;
-    std::unique_ptr<uint8_t[]> shot(w > 0 && h > 0 ? new (std::nothrow) uint8_t[size_t(pitch) * size_t(h)]
-                                                   : nullptr);
-    bool read =
-        shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.get(), pitch) == 0;
-    std::string why = read ? "" : shot ? SDL_GetError() : "no memory for the frame";
-    bool ok = false;
-    if (read) {
-        // ARGB8888 words are B, G, R, A bytes in memory on little-endian machines.
-        std::string bytes;
-        if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
-            bytes = png::encodeRgba(shot.get(), w, h, pitch, true);
-        } else {
-            std::unique_ptr<uint8_t[]> rgba(new (std::nothrow) uint8_t[size_t(pitch) * size_t(h)]);
-            if (rgba && SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, shot.get(), pitch,
-                                          SDL_PIXELFORMAT_RGBA32, rgba.get(), pitch) == 0)
-                bytes = png::encodeRgba(rgba.get(), w, h, pitch);
-        }
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        ok = !bytes.empty() && bool(out);
-        if (!ok) why = bytes.empty() ? "cannot encode" : "cannot write the file";
+    if (!frame.reserve(w, h)) {
+        why = "no memory for the frame";
+        return false;
     }
+    // Read in the target's own format: a straight copy, no conversion.
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.bytes.get(), frame.pitch) !=
+        0) {
+        why = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderer::drawStraightInto(SDL_Surface* output) {
+    output_ = output;
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+}
+
+bool SdlRenderer::frameInPlace(FrameView& frame) const {
+    if (!output_ || output_->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(output_))
+        return false;
+    frame = {static_cast<const uint8_t*>(output_->pixels), output_->w, output_->h, output_->pitch};
+    return true;
+}
+
+void SdlRenderer::warmUp() {
+    ensureTarget();
+    // The frame's memory is touched now, while nothing waits for it.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    // The typical size of the game's text at the headless frame's scale;
+    // the file is read and the font library set up whatever the size.
+    font(kWarmFontPx);
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& file) {
+    std::string why;
+    FrameView here;
+    bool ok = frameInPlace(here) ? writeFramePng(here, file, why)
+                                 : readFrame(shot_, why) && writeFramePng(shot_.view(), file, why);
     if (!ok) log::error("screenshot failed: " + file + " (" + why + ")");
     return ok;
 }
@@ -270,6 +288,7 @@ bool SdlRenderer::addPicture(const std::string& path, const std::string& bytes, 
         pictures_.erase(old);
     }
     added_[path] = bytes;
+    ++addedVersion_;
     return true;
 }
 
@@ -292,6 +311,12 @@ struct SdlRenderer::RasterJob {
     std::string cachePng;  // the fresh raster as a cache file
     std::string error;
     bool opaque = false;
+    // Off screen a cached raster is decoded straight into its texture,
+    // locked on the frame thread before and unlocked after.
+    SDL_Texture* streamed = nullptr;
+    uint8_t* streamPixels = nullptr;
+    int streamW = 0, streamH = 0, streamPitch = 0;
+    bool streamedWhole = false;
 
     RasterJob() = default;
     RasterJob(RasterJob&& other) noexcept
@@ -312,10 +337,17 @@ struct SdlRenderer::RasterJob {
           fromCache(other.fromCache),
           cachePng(std::move(other.cachePng)),
           error(std::move(other.error)),
-          opaque(other.opaque) {}
+          opaque(other.opaque),
+          streamed(std::exchange(other.streamed, nullptr)),
+          streamPixels(other.streamPixels),
+          streamW(other.streamW),
+          streamH(other.streamH),
+          streamPitch(other.streamPitch),
+          streamedWhole(other.streamedWhole) {}
     RasterJob& operator=(RasterJob&&) = delete;
     ~RasterJob() {
         if (pixels) SDL_FreeSurface(pixels);
+        if (streamed) SDL_DestroyTexture(streamed);
     }
 };
 
@@ -335,10 +367,36 @@ bool SdlRenderer::planRaster(RasterJob& job) {
     if (job.cached.empty() &&
         fileSystem().readAsset(std::string(raster::kBakedFolder) + "/" + name, job.cached))
         job.baked = true;
+    // Off screen the texture is the decoded picture's only home: no pixels
+    // decoded beside it, and none copied into it.
+    float w = 0, h = 0;
+    if (output_ && SDL_BYTEORDER == SDL_LIL_ENDIAN && !job.cached.empty() &&
+        assets::declaredPictureSize(job.cached, w, h) && std::abs(int(w) - job.texW) <= 1 &&
+        std::abs(int(h) - job.texH) <= 1) {  // the rasteriser keeps the aspect
+        job.streamW = int(w);
+        job.streamH = int(h);
+        job.streamed = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         job.streamW, job.streamH);
+        void* at = nullptr;
+        if (job.streamed && SDL_LockTexture(job.streamed, nullptr, &at, &job.streamPitch) == 0) {
+            job.streamPixels = static_cast<uint8_t*>(at);
+        } else if (job.streamed) {
+            SDL_DestroyTexture(job.streamed);
+            job.streamed = nullptr;
+        }
+    }
     return true;
 }
 
 void SdlRenderer::makePixels(RasterJob& job) {
+    if (job.streamPixels && png::decodeRgbaInto(job.cached, job.streamW, job.streamH, job.streamPixels,
+                                                size_t(job.streamPitch), true)) {
+        job.streamedWhole = true;
+        (job.baked ? job.fromBaked : job.fromCache) = true;
+        job.opaque = allOpaque(job.streamPixels, job.streamW, job.streamH, job.streamPitch);
+        job.cached.clear();
+        return;
+    }
     SDL_Surface* loaded = nullptr;
     if (!job.cached.empty()) {
         int cw = 0, ch = 0;
@@ -385,6 +443,16 @@ void SdlRenderer::makePixels(RasterJob& job) {
 
 bool SdlRenderer::finishRaster(RasterJob& job) {
     Picture& pic = *job.pic;
+    if (job.streamed) SDL_UnlockTexture(job.streamed);
+    if (job.streamedWhole) {
+        if (job.fromCache) ++fromCache_;
+        if (job.fromBaked) ++fromBaked_;
+        dropTexture(pic);
+        pic.texture = std::exchange(job.streamed, nullptr);
+        pic.texW = job.streamW;
+        pic.texH = job.streamH;
+        return placed(pic, job);
+    }
     if (!job.pixels) {
         log::error("picture unreadable: " + job.file + " (" + job.error + ")");
         return false;
@@ -406,6 +474,10 @@ bool SdlRenderer::finishRaster(RasterJob& job) {
     pic.texture = texture;
     pic.texW = pixels->w;
     pic.texH = pixels->h;
+    return placed(pic, job);
+}
+
+bool SdlRenderer::placed(Picture& pic, const RasterJob& job) {
     pic.scale = job.scale;
     pic.stale = false;
     pic.opaque = job.opaque;
@@ -584,7 +656,7 @@ void SdlRenderer::dropFonts() {
     lineLru_.clear();
     lineIndex_.clear();
     layouts_.clear();
-    for (auto& [px, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [px, f] : fonts_) sdlfont::closeFont(f);
     fonts_.clear();
 }
 
@@ -599,7 +671,7 @@ _TTF_Font* SdlRenderer::font(int px) {
     px = std::clamp(px, 1, kMaxFontPx);
     auto found = fonts_.find(px);
     if (found != fonts_.end()) return found->second;
-    TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), px);
+    TTF_Font* f = sdlfont::openFont(fontFile_, px);
     if (!f) {
         log::error("font unreadable: " + fontFile_ + " (" + TTF_GetError() + ")");
         fontBroken_ = true;

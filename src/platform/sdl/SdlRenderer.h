@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "engine/backend/Renderer.h"
+#include "platform/sdl/FramePixels.h"
 #include "platform/sdl/PictureCache.h"
+#include "platform/sdl/Sizes.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 struct _TTF_Font;
@@ -63,6 +66,23 @@ public:
     void drawText(const TextDraw& text) override;
     void present() override;
     bool saveScreenshot(const std::string& file) override;
+    /// Reads the last drawn frame into `frame` (its memory reused); false
+    /// with the reason in `why`.
+    bool readFrame(FramePixels& frame, std::string& why);
+    /// The pictures given by addPicture, by path, and a count that changes
+    /// whenever one is given (so a copy can tell it is out of date).
+    const std::unordered_map<std::string, std::string>& addedPictures() const { return added_; }
+    uint64_t addedVersion() const { return addedVersion_; }
+    /// Opens the font and the frame's target now, so the first frame with
+    /// text does not wait for them.
+    void warmUp();
+    /// Off screen: draws into `output` itself (ARGB8888, kept alive by the
+    /// renderer's owner) with no render target between, so a frame can be
+    /// read where it was drawn.
+    void drawStraightInto(SDL_Surface* output);
+    /// The last drawn frame where it lies, when drawn straight into an
+    /// output; valid until the next frame is begun.
+    bool frameInPlace(FrameView& frame) const;
 
     /// Uses this font file for text (a setting); empty: the system Japanese font.
     void setFontFile(const std::string& file);
@@ -106,6 +126,8 @@ private:
     bool planRaster(RasterJob& job);
     static void makePixels(RasterJob& job);
     bool finishRaster(RasterJob& job);
+    /// The rest of finishRaster, once `pic` has its texture.
+    bool placed(Picture& pic, const RasterJob& job);
     void dropTexture(Picture& pic);
     bool ensureTarget();
     _TTF_Font* font(int px);
@@ -119,19 +141,20 @@ private:
     std::shared_ptr<void> owner_;
 
     SDL_Texture* target_ = nullptr;
+    SDL_Surface* output_ = nullptr;  // drawn into straight, off screen
     int targetW_ = 0, targetH_ = 0;
     bool targetFailed_ = false;
 
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<std::string, std::string> added_;  // path -> PNG bytes given by addPicture
+    uint64_t addedVersion_ = 0;
+    FramePixels shot_;  // kept for the next screenshot of the same size
     /// The file name and bytes a picture is made from: an asset, or bytes given by addPicture.
     bool source(const std::string& path, std::string& file, std::string& bytes);
     /// Pictures beyond this many bytes of texture are let go, least recently
     /// used first (never one the current frame uses); a view entered again
-    /// loads them anew. Keeps a long game's memory flat. The default holds
-    /// every view of both cells at the default window size (about 26 MiB
-    /// there); larger windows let views go.
-    size_t pictureBudget_ = size_t(28) << 20;
+    /// loads them anew. Keeps a long game's memory flat.
+    size_t pictureBudget_ = sizes::kPictureBudget;
     size_t pictureBytes_ = 0;
     uint64_t frame_ = 1;
     void trimPictures();

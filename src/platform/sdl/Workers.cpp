@@ -1,5 +1,7 @@
 #include "platform/sdl/Workers.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -32,7 +34,10 @@ public:
     explicit Pool(int threads) {
         for (int t = 0; t < threads; ++t) {
             try {
-                std::thread([this] { serve(); }).detach();
+                std::thread([this] {
+                    pthread_setname_np(pthread_self(), "kel-pixels");
+                    serve();
+                }).detach();
                 ++threads_;
             } catch (const std::system_error&) {
                 break;  // the callers do the work themselves

@@ -1,0 +1,101 @@
+#include "platform/sdl/SystemFont.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <system_error>
+
+namespace kel::sdlfont {
+namespace {
+
+bool isFile(const std::string& f) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(f, ec);
+}
+
+bool speaksJapanese(FcPattern* font) {
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(font, FC_LANG, 0, &langs) != FcResultMatch || !langs) return false;
+    return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+}
+
+std::string fileOf(FcPattern* font) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return {};
+    return reinterpret_cast<const char*>(file);
+}
+
+// fontconfig always answers a match with *some* font, often a Latin one, so the
+// answer is only taken when it really covers Japanese.
+std::string askFontconfig() {
+    if (!FcInit()) return {};
+    std::string found;
+    if (FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic:lang=ja"))) {
+        FcConfigSubstitute(nullptr, want, FcMatchPattern);
+        FcDefaultSubstitute(want);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(nullptr, want, &result)) {
+            if (speaksJapanese(match)) found = fileOf(match);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(want);
+    }
+    if (!found.empty()) return found;
+
+    FcPattern* anyJa = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+    FcObjectSet* fields = FcObjectSetBuild(FC_FILE, FC_LANG, nullptr);
+    if (anyJa && fields) {
+        if (FcFontSet* fonts = FcFontList(nullptr, anyJa, fields)) {
+            for (int i = 0; i < fonts->nfont && found.empty(); ++i) {
+                std::string f = fileOf(fonts->fonts[i]);
+                if (isFile(f)) found = f;
+            }
+            FcFontSetDestroy(fonts);
+        }
+    }
+    if (fields) FcObjectSetDestroy(fields);
+    if (anyJa) FcPatternDestroy(anyJa);
+    return found;
+}
+
+// The system's fonts do not change while the game runs: fontconfig is asked
+// once per process.
+std::shared_future<std::string>& answer() {
+    static std::shared_future<std::string> answer;
+    return answer;
+}
+std::once_flag asked;
+
+void ask(bool onItsOwnThread) {
+    std::call_once(asked, [onItsOwnThread] {
+        if (onItsOwnThread) {
+            try {
+                answer() = std::async(std::launch::async, askFontconfig).share();
+                return;
+            } catch (const std::system_error&) {
+                // no thread to be had: asked below, when needed
+            }
+        }
+        std::promise<std::string> now;
+        now.set_value(askFontconfig());
+        answer() = now.get_future().share();
+    });
+}
+
+}  // namespace
+
+void lookUpSystemFontSoon() { ask(true); }
+
+std::string systemFontFile() {
+    ask(false);
+    return answer().get();
+}
+
+}  // namespace kel::sdlfont
+
+// The entry of the game's module kelvarro-font.so.
+extern "C" __attribute__((visibility("default"))) void kelvarro_font_soon() {
+    kel::sdlfont::lookUpSystemFontSoon();
+}
