@@ -13,8 +13,8 @@
 #                     and a view of the first cell entered by a click
 #   headless speed    the whole-game walkthrough, process start to exit, with
 #                     and without its screenshots (game seconds per wall
-#                     second, median of 5; --offline, so the figure is the
-#                     game's, not a network's)
+#                     second, median of 9, timed around the game's process;
+#                     --offline, so the figure is the game's, not a network's)
 #   view entry        a tour of the views (bench_tour, median of 3 runs):
 #                     first visits, revisits after evictions (on a budget
 #                     squeezed till they happen), a later
@@ -114,13 +114,21 @@ grep -v '^screenshot' "$walk" > "$work/noshots.drive"
 cp "$walk" "$work/dump.drive"; echo "dump $work/end.json" >> "$work/dump.drive"
 (cd "$work" && "$game" --offline --data-dir "$work/wd" --script "$work/dump.drive" > /dev/null 2>&1)
 frames=$(grep -m1 '"frame"' "$work/end.json" | tr -dc '0-9')
-headless() {  # SCRIPT: median wall microseconds of 5 runs on a fresh data folder
-  for i in 1 2 3 4 5; do
-    rm -rf "$work/hd"
-    t0=$(now_us)
-    (cd "$work" && "$game" --offline --data-dir "$work/hd" --script "$1" > /dev/null 2>&1)
-    echo $(($(now_us) - t0))
-  done | median
+headless() {  # SCRIPT: median wall microseconds of 9 runs on a fresh data folder
+  # Timed around the game's own process, start to exit, not around the
+  # shell's `date` processes either side of it.
+  python3 - "$game" "$1" "$work" << 'EOF'
+import os, shutil, subprocess, sys, time
+game, script, work = sys.argv[1:4]
+times = []
+for _ in range(9):
+    shutil.rmtree(os.path.join(work, "hd"), ignore_errors=True)
+    t0 = time.perf_counter()
+    subprocess.run([game, "--offline", "--data-dir", os.path.join(work, "hd"), "--script", script],
+                   cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    times.append(time.perf_counter() - t0)
+print(int(sorted(times)[len(times) // 2] * 1e6))
+EOF
 }
 with=$(headless "$work/shots.drive"); without=$(headless "$work/noshots.drive")
 speed() { echo "scale=0; $frames / 60 * 1000000 / $1" | bc -l; }
