@@ -5,11 +5,15 @@
 # screenshot opens the platform, a window opens its sound, and a damaged
 # module costs the run its sound, or its screenshots, with an error line.
 set -euo pipefail
-game=$(realpath "$1"); work=$2
+# PLATFORM: "module", or "linked" for a sanitizer build, which links the SDL
+# platform in (its checks are left out then).
+game=$(realpath "$1"); work=$2; platform=${3:-module}
 build=$(dirname "$game")
 rm -rf "$work"; mkdir -p "$work"
 
-if readelf -d "$game" | grep -E 'NEEDED.*(SDL2|libcurl|fontconfig|freetype|png)'; then
+inModule='SDL2|libcurl|fontconfig|freetype|png'
+[ "$platform" = module ] || inModule='SDL2_mixer|libcurl'
+if readelf -d "$game" | grep -E "NEEDED.*($inModule)"; then
   echo "the game links a library that belongs in a module"; exit 1
 fi
 
@@ -22,8 +26,11 @@ SCRIPT
 "$game" --offline --verbose --script "$work/play.drive" --data-dir "$work/headless" 2> "$work/headless.err"
 if grep '^\[[a-z]*\] module ' "$work/headless.err"; then echo "a headless offline run opened a module"; exit 1; fi
 
-{ cat "$work/play.drive"; echo "screenshot $work/shot.png"; echo 'expect log "module kelvarro-sdl.so: opened"'; } \
-  > "$work/shot.drive"
+{
+  cat "$work/play.drive"
+  echo "screenshot $work/shot.png"
+  if [ "$platform" = module ]; then echo 'expect log "module kelvarro-sdl.so: opened"'; fi
+} > "$work/shot.drive"
 "$game" --offline --script "$work/shot.drive" --data-dir "$work/shot"
 [ -s "$work/shot.png" ] || { echo "the headless screenshot was not written"; exit 1; }
 
@@ -41,6 +48,10 @@ echo "not a module" > "$work/copy/kelvarro-sound.so"
 grep -q '^\[error\] module kelvarro-sound.so: .*kelvarro-sound.so' "$work/damaged.err" ||
   { echo "no error line named the damaged module:"; cat "$work/damaged.err"; exit 1; }
 grep -q '^\[warning\] playing without sound' "$work/damaged.err" || { echo "no line said the sound is off"; exit 1; }
+if [ "$platform" != module ]; then
+  echo "modules: a window opens its sound; a damaged module costs the sound only (the platform is linked in)"
+  exit 0
+fi
 # A damaged platform module: the screenshot fails on its own line, naming
 # the module, and nothing else of the run is lost.
 mkdir "$work/copy-sdl"; cp "$game" "$work/copy-sdl/"

@@ -1,7 +1,9 @@
 // The one renderer of the game, drawing through an SDL renderer: a window's
-// (accelerated or software) or an off-screen surface's. Both modes draw every
-// frame into a render target of the output size, so a screenshot reads the
-// very pixels the player saw, and the window only gets a copy at present().
+// (accelerated or software) or an off-screen surface's. A window's frame is
+// drawn into a render target of the output size, so a screenshot reads the
+// very pixels the player saw, and the window only gets a copy at present();
+// off screen the frame is drawn straight into the output surface, in the
+// target's format, so the same drawing makes the same pixels.
 #pragma once
 #include <cstdint>
 #include <list>

@@ -80,17 +80,21 @@ void ShotWriter::queue(DrawList frame, const std::string& file, const AddedPictu
     bool written = false;
     {
         log::Capture capture(said);
-        if (d.added != added_ && added_)
-            for (const auto& [path, bytes] : *added_) {
-                float pw = 0, ph = 0;
-                d.renderer->addPicture(path, bytes, pw, ph);
-            }
-        d.added = added_;
+        give(d, added_);
         submitDrawList(frame, *d.renderer);
         written = d.renderer->saveScreenshot(file);
     }
     keep(said);
     if (!written && firstFailure_.empty()) firstFailure_ = file;
+}
+
+void ShotWriter::give(Drawer& d, const std::shared_ptr<const AddedPictures>& added) {
+    if (added && added != d.added)
+        for (const auto& [path, bytes] : *added) {
+            float w = 0, h = 0;
+            d.renderer->addPicture(path, bytes, w, h);
+        }
+    d.added = added;
 }
 
 bool ShotWriter::finish(std::string& failedFile) {
@@ -157,12 +161,7 @@ void ShotWriter::drawLoop(Drawer& d) {
         std::string why;
         {
             log::Capture capture(said);
-            if (job.added != d.added && job.added)
-                for (const auto& [path, bytes] : *job.added) {
-                    float pw = 0, ph = 0;
-                    d.renderer->addPicture(path, bytes, pw, ph);
-                }
-            d.added = job.added;
+            give(d, job.added);
             submitDrawList(job.frame, *d.renderer);
             // Written from where it was drawn, this drawer waiting meanwhile;
             // a renderer that cannot lend its frame gives a copy.

@@ -100,6 +100,9 @@ private:
         std::string file;
     };
     void drawLoop(Drawer& d);
+    /// Gives the drawer's renderer the pictures given to the game's, when
+    /// they changed since it last had them.
+    static void give(Drawer& d, const std::shared_ptr<const AddedPictures>& added);
     void encodeLoop();
     void failed(const std::string& file, const std::string& why);
     void handOverLog();
