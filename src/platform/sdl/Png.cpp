@@ -249,6 +249,10 @@ bool decodeStripsTo(const std::string& file, int& w, int& h, const Place& place,
     size_t pitch = 0;
     uint8_t* image = place(width, height, pitch);
     if (!image) return false;
+    // The filtered rows of every strip, each strip in its own part; filled
+    // before they are read, so not cleared first.
+    std::unique_ptr<unsigned char[]> filtered(new (std::nothrow) unsigned char[rowBytes * height]);
+    if (!filtered) return false;
     std::vector<char> failed(strips, 0);
     std::vector<uLong> sums(strips, 0);  // each strip's Adler-32, joined below
     workers::run(int(strips), [&](int k) {
@@ -272,12 +276,12 @@ bool decodeStripsTo(const std::string& file, int& w, int& h, const Place& place,
             in = closed.get();
             inSize += 2;
         }
-        std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[want]);
-        libdeflate_decompressor* inflater = raw ? libdeflate_alloc_decompressor() : nullptr;
+        unsigned char* raw = filtered.get() + size_t(firstRow[s]) * rowBytes;
+        libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
         size_t used = 0, made = 0;
         // Every row of the strip from exactly the strip's bytes.
         if (!inflater ||
-            libdeflate_deflate_decompress_ex(inflater, in, inSize, raw.get(), want, &used, &made) !=
+            libdeflate_deflate_decompress_ex(inflater, in, inSize, raw, want, &used, &made) !=
                 LIBDEFLATE_SUCCESS ||
             used != inSize || made != want) {
             if (inflater) libdeflate_free_decompressor(inflater);
@@ -285,11 +289,11 @@ bool decodeStripsTo(const std::string& file, int& w, int& h, const Place& place,
             return;
         }
         libdeflate_free_decompressor(inflater);
-        sums[s] = libdeflate_adler32(1, raw.get(), want);
+        sums[s] = libdeflate_adler32(1, raw, want);
         // A row is undone from itself alone ("None" and "Sub" filters), so
         // strips are undone apart too; other filters are left to the library.
         for (size_t r = 0; r < rows; ++r) {
-            unsigned char* row = raw.get() + r * rowBytes;
+            unsigned char* row = raw + r * rowBytes;
             if (row[0] > 1) {
                 failed[s] = 1;
                 return;
