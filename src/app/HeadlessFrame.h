@@ -41,7 +41,6 @@ public:
     /// whenever one is given.
     const std::unordered_map<std::string, std::string>& addedPictures() const { return added_; }
     uint64_t addedVersion() const { return addedVersion_; }
-    const std::string& fontFile() const { return fontFile_; }
     /// The renderer that draws the frames the game draws itself, made now if
     /// it is not yet (for benchmarks that count its pictures); null when the
     /// SDL platform cannot be loaded.

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <mutex>
 #include <set>
 #include <system_error>

@@ -288,7 +288,6 @@ bool SdlRenderer::addPicture(const std::string& path, const std::string& bytes, 
         pictures_.erase(old);
     }
     added_[path] = bytes;
-    ++addedVersion_;
     return true;
 }
 

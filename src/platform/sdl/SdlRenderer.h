@@ -71,10 +71,6 @@ public:
     /// Reads the last drawn frame into `frame` (its memory reused); false
     /// with the reason in `why`.
     bool readFrame(FramePixels& frame, std::string& why);
-    /// The pictures given by addPicture, by path, and a count that changes
-    /// whenever one is given (so a copy can tell it is out of date).
-    const std::unordered_map<std::string, std::string>& addedPictures() const { return added_; }
-    uint64_t addedVersion() const { return addedVersion_; }
     /// Opens the font and the frame's target now, so the first frame with
     /// text does not wait for them.
     void warmUp();
@@ -149,8 +145,7 @@ private:
 
     std::unordered_map<std::string, Picture> pictures_;
     std::unordered_map<std::string, std::string> added_;  // path -> PNG bytes given by addPicture
-    uint64_t addedVersion_ = 0;
-    FramePixels shot_;  // kept for the next screenshot of the same size
+    FramePixels shot_;                                    // kept for the next screenshot of the same size
     /// The file name and bytes a picture is made from: an asset, or bytes given by addPicture.
     bool source(const std::string& path, std::string& file, std::string& bytes);
     /// Pictures beyond this many bytes of texture are let go, least recently

@@ -59,7 +59,6 @@ public:
 
 class ShotWriter final : public IShotWriter {
 public:
-    using AddedPictures = kel::AddedPictures;
     /// Makes one of the renderers that draw the screenshots (on the frame
     /// thread; each is used on its drawing thread from then on, and let go
     /// on the frame thread again). Null when none can be made.
