@@ -2,12 +2,18 @@
 #include "platform/sdl/SystemFont.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <tuple>
 
 #include "engine/Log.h"
 #include "engine/TextLayout.h"
@@ -24,17 +30,77 @@ std::mutex& facesLock() {
     static std::mutex lock;
     return lock;
 }
+
+// A font file is mapped once, however many sizes and renderers open it: the
+// font library then reads glyphs from memory instead of seeking in the file
+// for each one. A file is known by its identity on disk, so one written anew
+// is mapped anew; a mapping goes when the last font made from it is closed.
+struct Mapping {
+    void* bytes = nullptr;
+    size_t size = 0;
+    int fonts = 0;
+};
+using FileId = std::tuple<dev_t, ino_t, off_t, long, long>;
+std::map<FileId, Mapping>& mappings() {
+    static std::map<FileId, Mapping> held;
+    return held;
+}
+std::map<_TTF_Font*, FileId>& mappedFonts() {
+    static std::map<_TTF_Font*, FileId> held;
+    return held;
+}
+
+/// The mapping of `file` (called with the lock held); null when it cannot be
+/// mapped, and the font is then read from the file as it stands.
+Mapping* mapFile(const std::string& file, FileId& id) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    Mapping* found = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        id = {st.st_dev, st.st_ino, st.st_size, long(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+        auto it = mappings().find(id);
+        if (it != mappings().end()) {
+            found = &it->second;
+        } else {
+            void* at = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) found = &(mappings()[id] = Mapping{at, size_t(st.st_size), 0});
+        }
+    }
+    ::close(fd);
+    return found;
+}
 }  // namespace
 
 _TTF_Font* openFont(const std::string& file, int px) {
     std::lock_guard<std::mutex> one(facesLock());
-    return TTF_OpenFont(file.c_str(), px);
+    FileId id;
+    Mapping* mapped = mapFile(file, id);
+    if (!mapped) return TTF_OpenFont(file.c_str(), px);
+    SDL_RWops* rw = SDL_RWFromConstMem(mapped->bytes, int(mapped->size));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    if (font) {
+        ++mapped->fonts;
+        mappedFonts()[font] = id;
+    } else if (mapped->fonts == 0) {
+        ::munmap(mapped->bytes, mapped->size);
+        mappings().erase(id);
+    }
+    return font;
 }
 
 void closeFont(_TTF_Font* font) {
     if (!font) return;
     std::lock_guard<std::mutex> one(facesLock());
     TTF_CloseFont(font);
+    auto made = mappedFonts().find(font);
+    if (made == mappedFonts().end()) return;
+    auto it = mappings().find(made->second);
+    mappedFonts().erase(made);
+    if (it != mappings().end() && --it->second.fonts == 0) {
+        ::munmap(it->second.bytes, it->second.size);
+        mappings().erase(it);
+    }
 }
 
 std::string resolveFontFile(const std::string& setting) {

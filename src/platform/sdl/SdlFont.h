@@ -15,7 +15,8 @@ namespace kel::sdlfont {
 std::string resolveFontFile(const std::string& setting);
 
 /// Opens `file` at `px` pixels (null on failure, TTF_GetError says why), and
-/// closes a font so opened. Any thread: the font library's faces are made and
+/// closes a font so opened. The file is mapped into memory once for all the
+/// fonts opened from it. Any thread: the font library's faces are made and
 /// let go one at a time, so two renderers on two threads may each open their
 /// own. A font itself is used by one thread only.
 _TTF_Font* openFont(const std::string& file, int px);
