@@ -2,16 +2,24 @@
 
 #include <pthread.h>
 
+#include <cstdlib>
+
 #include <system_error>
 
 #include "platform/sdl/SdlRenderer.h"
 
 namespace kel {
 namespace {
-// Three drawers: a walkthrough's shots come a few milliseconds apart, one
-// takes longer than that to draw, and a drawer waits for its frame to be
-// written before it draws the next.
+// Three drawers: a walkthrough's shots come a few milliseconds apart, and
+// one takes longer than that to draw and write.
 constexpr int kDrawers = 3;
+
+// What a drawer readies while it has nothing to draw: about one view's
+// pictures at the frame's size, in steps, so a shot asked for meanwhile
+// waits for one step at most.
+constexpr size_t kReadyBytes = size_t(8) << 20;
+constexpr size_t kReadyStep = size_t(1) << 20;
+constexpr size_t kPage = 4096;
 }  // namespace
 
 ShotWriter::ShotWriter(RendererMaker make, int w, int h, const std::string& fontFile) {
@@ -23,7 +31,6 @@ ShotWriter::ShotWriter(RendererMaker make, int w, int h, const std::string& font
     }
     if (drawers_.empty()) return;
     try {
-        encoder_ = std::thread([this] { encodeLoop(); });
         for (auto& d : drawers_) d->thread = std::thread([this, raw = d.get()] { drawLoop(*raw); });
         threaded_ = true;
     } catch (const std::system_error& e) {
@@ -47,7 +54,6 @@ void ShotWriter::stop() {
     wake_.notify_all();
     for (auto& d : drawers_)
         if (d->thread.joinable()) d->thread.join();
-    if (encoder_.joinable()) encoder_.join();
     threaded_ = false;
 }
 
@@ -78,14 +84,15 @@ void ShotWriter::queue(DrawList frame, const std::string& file, const AddedPictu
     Drawer& d = *drawers_.front();
     std::vector<log::Line> said;
     bool written = false;
+    std::string why;
     {
         log::Capture capture(said);
-        give(d, added_);
-        submitDrawList(frame, *d.renderer);
-        written = d.renderer->saveScreenshot(file);
+        written = drawAndWrite(d, {queued_, std::move(frame), file, added_}, why);
     }
     keep(said);
-    if (!written && firstFailure_.empty()) firstFailure_ = file;
+    if (!written) failed(queued_, file, why);
+    ++queued_;
+    ++written_;
 }
 
 void ShotWriter::give(Drawer& d, const std::shared_ptr<const AddedPictures>& added) {
@@ -133,10 +140,57 @@ void ShotWriter::handOverLog() {
     }
 }
 
-void ShotWriter::failed(const std::string& file, const std::string& why) {
+void ShotWriter::failed(uint64_t seq, const std::string& file, const std::string& why) {
     // Called with lock_ held.
     lines_.push_back({{log::Line::Error, "screenshot failed: " + file + " (" + why + ")"}, false});
-    if (firstFailure_.empty()) firstFailure_ = file;
+    if (firstFailure_.empty() || seq < firstFailureSeq_) {
+        firstFailure_ = file;
+        firstFailureSeq_ = seq;
+    }
+}
+
+bool ShotWriter::earlierPending(uint64_t seq, const std::string& file) const {
+    for (const auto& [other, otherFile] : drawing_) {
+        if (other >= seq) break;
+        if (otherFile == file) return true;
+    }
+    return false;
+}
+
+bool ShotWriter::drawAndWrite(Drawer& d, const Draw& job, std::string& why) {
+    give(d, job.added);
+    submitDrawList(job.frame, *d.renderer);
+    // Written from where it was drawn; a renderer that cannot lend its frame
+    // gives a copy.
+    FrameView frame;
+    if (!d.renderer->frameInPlace(frame)) {
+        if (!d.renderer->readFrame(d.copy, why)) return false;
+        frame = d.copy.view();
+    }
+    if (threaded_) {
+        // A later shot of the same file wins: it waits for the earlier one.
+        std::unique_lock<std::mutex> hold(lock_);
+        wake_.wait(hold, [&] { return !earlierPending(job.seq, job.file); });
+    }
+    return writeFramePng(frame, job.file, why);
+}
+
+void ShotWriter::readyMemory() {
+    // Memory the system gives a process is slow the first time it is
+    // touched; a picture's texture touches all of its own as it is made. A
+    // drawer that would otherwise wait touches memory now and gives it back
+    // to its heap (kept, not returned to the system, in a headless run), so
+    // the next shot's pictures are made in memory touched already.
+    auto* block = static_cast<volatile unsigned char*>(std::malloc(kReadyBytes));
+    if (!block) return;
+    for (size_t done = 0; done < kReadyBytes; done += kReadyStep) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (!draws_.empty() || stopping_) break;
+        }
+        for (size_t at = done; at < done + kReadyStep; at += kPage) block[at] = 0;
+    }
+    std::free(const_cast<unsigned char*>(block));
 }
 
 void ShotWriter::drawLoop(Drawer& d) {
@@ -146,65 +200,31 @@ void ShotWriter::drawLoop(Drawer& d) {
         log::Capture capture(said);
         d.renderer->warmUp();
     }
+    readyMemory();
     for (;;) {
         Draw job;
         {
             std::unique_lock<std::mutex> hold(lock_);
             keep(said);
-            wake_.wait(hold, [&] { return stopping_ || (!draws_.empty() && !d.frameBusy); });
+            // Taken in the order they were asked for, so that a shot waiting
+            // for an earlier one of its file waits for one being drawn.
+            wake_.wait(hold, [&] { return stopping_ || !draws_.empty(); });
             if (draws_.empty()) return;
             job = std::move(draws_.front());
             draws_.pop_front();
+            drawing_[job.seq] = job.file;
         }
-        Encode out;
-        out.file = std::move(job.file);
         std::string why;
+        bool ok = false;
         {
             log::Capture capture(said);
-            give(d, job.added);
-            submitDrawList(job.frame, *d.renderer);
-            // Written from where it was drawn, this drawer waiting meanwhile;
-            // a renderer that cannot lend its frame gives a copy.
-            if (d.renderer->frameInPlace(out.frame)) {
-                out.drawn = true;
-                out.lender = &d;
-            } else {
-                out.pixels = std::make_unique<FramePixels>();
-                out.drawn = d.renderer->readFrame(*out.pixels, why);
-                out.frame = out.pixels->view();
-            }
+            ok = drawAndWrite(d, job, why);
         }
         {
             std::lock_guard<std::mutex> hold(lock_);
             keep(said);
-            if (!out.drawn) failed(out.file, why);
-            if (out.lender) d.frameBusy = true;
-            encodes_[job.seq] = std::move(out);
-        }
-        wake_.notify_all();
-    }
-}
-
-void ShotWriter::encodeLoop() {
-    pthread_setname_np(pthread_self(), "kel-shot-write");
-    for (;;) {
-        Encode e;
-        {
-            std::unique_lock<std::mutex> hold(lock_);
-            // In the order they were asked for: a later shot of the same file wins.
-            wake_.wait(hold,
-                       [this] { return encodes_.count(written_) || (stopping_ && written_ == queued_); });
-            auto next = encodes_.find(written_);
-            if (next == encodes_.end()) return;
-            e = std::move(next->second);
-            encodes_.erase(next);
-        }
-        std::string why;
-        const bool ok = !e.drawn || writeFramePng(e.frame, e.file, why);
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            if (!ok) failed(e.file, why);
-            if (e.lender) e.lender->frameBusy = false;
+            if (!ok) failed(job.seq, job.file, why);
+            drawing_.erase(job.seq);
             ++written_;
         }
         wake_.notify_all();

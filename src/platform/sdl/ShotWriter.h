@@ -1,8 +1,9 @@
 // Draws and writes a headless run's screenshots behind the game. The frame
 // thread hands over what the frame draws, as data, and goes on with the
 // game; a few threads draw the frames, each on a renderer of its own, and
-// another compresses and writes the files in the order they were asked for.
-// finish() waits for them all.
+// each compresses and writes the file of the frame it drew, side by side
+// with the others (two shots of one file are written in the order they
+// were asked for). finish() waits for them all.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -88,22 +89,22 @@ private:
     struct Drawer {
         std::unique_ptr<SdlRenderer> renderer;
         std::shared_ptr<const AddedPictures> added;  // the pictures it was given last
-        bool frameBusy = false;                      // its frame is being written from where it lies
+        FramePixels copy;                            // for a renderer that cannot lend its frame
         std::thread thread;
     };
-    struct Encode {
-        bool drawn = false;                   // false: the frame could not be read
-        FrameView frame;                      // where its pixels are:
-        Drawer* lender = nullptr;             // the drawer's own frame, or
-        std::unique_ptr<FramePixels> pixels;  // a copy of it
-        std::string file;
-    };
     void drawLoop(Drawer& d);
+    /// Touches memory for the calling drawer's next pictures, unless a shot
+    /// is waiting.
+    void readyMemory();
+    /// Draws `job` and writes its file; false with the reason in `why`.
+    bool drawAndWrite(Drawer& d, const Draw& job, std::string& why);
     /// Gives the drawer's renderer the pictures given to the game's, when
     /// they changed since it last had them.
     static void give(Drawer& d, const std::shared_ptr<const AddedPictures>& added);
-    void encodeLoop();
-    void failed(const std::string& file, const std::string& why);
+    /// Whether a shot asked for before `seq` goes to `file` and is not
+    /// written yet (lock_ held).
+    bool earlierPending(uint64_t seq, const std::string& file) const;
+    void failed(uint64_t seq, const std::string& file, const std::string& why);
     void handOverLog();
     /// Moves lines a renderer logged into lines_ (lock_ held).
     void keep(std::vector<log::Line>& said);
@@ -113,16 +114,16 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::deque<Draw> draws_;
-    std::map<uint64_t, Encode> encodes_;  // by the order they were asked for
-    uint64_t queued_ = 0, written_ = 0;   // screenshots asked for, and done with
+    std::map<uint64_t, std::string> drawing_;  // taken by a drawer and not written yet: their files
+    uint64_t queued_ = 0, written_ = 0;        // screenshots asked for, and done with
     std::shared_ptr<const AddedPictures> added_;
     bool stopping_ = false;
-    std::string firstFailure_;
+    std::string firstFailure_;  // the first asked for of those that failed
+    uint64_t firstFailureSeq_ = 0;
     // Logged on the writer's threads: by its renderers (`second` true), whose
     // news of a broken picture the game's own renderer may have logged
     // already, or by the writer itself.
     std::vector<std::pair<log::Line, bool>> lines_;
-    std::thread encoder_;
     bool threaded_ = false;
 };
 
