@@ -31,8 +31,13 @@ if grep '^\[[a-z]*\] module ' "$work/headless.err"; then echo "a headless offlin
   echo "screenshot $work/shot.png"
   if [ "$platform" = module ]; then echo 'expect log "module kelvarro-sdl.so: opened"'; fi
 } > "$work/shot.drive"
-"$game" --offline --script "$work/shot.drive" --data-dir "$work/shot"
+LD_DEBUG=files "$game" --offline --script "$work/shot.drive" --data-dir "$work/shot" 2> "$work/shot.libs"
 [ -s "$work/shot.png" ] || { echo "the headless screenshot was not written"; exit 1; }
+# The game's own PNGs are read without the picture library: a screenshot of
+# a view with its rasters baked never loads it.
+if [ "$platform" = module ] && grep -q 'file=libSDL2_image' "$work/shot.libs"; then
+  echo "a headless screenshot loaded the picture library"; exit 1
+fi
 
 { cat "$work/play.drive"; echo 'expect log "module kelvarro-sound.so: opened"'; } > "$work/sound.drive"
 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 600x900x24" "$game" --offline --window --size 450x720 \

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/TextLayout.h"
 #include "engine/MediaCheck.h"
+#include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/Raster.h"
 #include "platform/sdl/SdlFont.h"
@@ -243,7 +243,7 @@ SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
             pic.h = float(pic.texH);
             sized = true;
         }
-        if (!sized) problem = IMG_GetError();
+        if (!sized) problem = SDL_GetError();
     }
     if (!problem.empty()) log::error("picture unreadable: " + file + " (" + problem + ")");
     if (!sized) {
@@ -274,9 +274,9 @@ bool SdlRenderer::addPicture(const std::string& path, const std::string& bytes, 
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* probe = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+    SDL_Surface* probe = rw ? imagelib::loadTyped(rw, true, "PNG") : nullptr;
     if (!probe) {
-        log::error("picture unreadable: " + path + " (" + IMG_GetError() + ")");
+        log::error("picture unreadable: " + path + " (" + SDL_GetError() + ")");
         return false;
     }
     w = static_cast<float>(probe->w);
@@ -415,10 +415,10 @@ void SdlRenderer::makePixels(RasterJob& job) {
         job.fresh = loaded != nullptr;
     } else if (!loaded) {
         SDL_RWops* rw = SDL_RWFromConstMem(job.bytes.data(), static_cast<int>(job.bytes.size()));
-        if (rw) loaded = IMG_LoadTyped_RW(rw, 0, job.svg ? "SVG" : "PNG");
+        if (rw) loaded = imagelib::loadTyped(rw, false, job.svg ? "SVG" : "PNG");
         if (rw) SDL_RWclose(rw);
         job.fresh = loaded != nullptr;
-        if (!loaded) job.error = IMG_GetError();
+        if (!loaded) job.error = SDL_GetError();
     }
     if (!loaded) return;
     SDL_Surface* pixels = loaded;
