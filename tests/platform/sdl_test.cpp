@@ -23,6 +23,7 @@
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/Raster.h"
+#include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlSession.h"
@@ -663,6 +664,39 @@ TEST_F(SdlPlatformTest, FontReportsTheGlyphsItLacks) {
         EXPECT_EQ(fontHasGlyphs("", c.text, &missing), c.all) << c.text;
         EXPECT_EQ(missing, c.missing);
     }
+}
+
+// A font file is read through one mapping shared by every font opened from
+// it; a file put in its place is a new file, read anew, while fonts opened
+// from the old one go on drawing.
+TEST_F(SdlPlatformTest, AFontFileReplacedIsReadAnew) {
+    const std::string system = sdlfont::resolveFontFile("");
+    ASSERT_FALSE(system.empty());
+    const fs::path font = dir_ / "font.ttf";
+    fs::copy_file(system, font);
+    PlatformParts p = makeHeadlessPlatform(200, 100, font.string());
+    ASSERT_TRUE(p.renderer);
+    auto inkOf = [&](const char* text) {
+        p.renderer->begin(kBackground);
+        p.renderer->drawText({text, 64, {0, 0, 200, 100}, Color::white()});
+        p.renderer->present();
+        Frame f = shoot(*p.renderer);
+        int ink = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) ink += f.isInk(x, y);
+        return ink;
+    };
+    EXPECT_GT(inkOf("鍵"), 100);
+    EXPECT_TRUE(fontHasGlyphs(font.string(), "鍵", nullptr));
+
+    const fs::path replacement = dir_ / "replacement.ttf";
+    std::ofstream(replacement) << "not a font at all";
+    fs::rename(replacement, font);
+    log::clear();
+    EXPECT_FALSE(fontHasGlyphs(font.string(), "鍵", nullptr)) << "read from the old file's mapping";
+    EXPECT_EQ(logCount("font unreadable: " + font.string() + " (Couldn't load font file)"), 1u)
+        << (log::lines().empty() ? "" : log::lines().front());
+    EXPECT_GT(inkOf("扉"), 100) << "a font opened before lost its file";
 }
 
 // A script's restart builds the platform again in the same process, and the
