@@ -249,6 +249,10 @@ bool decodeStripsTo(const std::string& file, int& w, int& h, const Place& place,
     size_t pitch = 0;
     uint8_t* image = place(width, height, pitch);
     if (!image) return false;
+    // The filtered rows of every strip, each strip in its own part; filled
+    // before they are read, so not cleared first.
+    std::unique_ptr<unsigned char[]> filtered(new (std::nothrow) unsigned char[rowBytes * height]);
+    if (!filtered) return false;
     std::vector<char> failed(strips, 0);
     std::vector<uLong> sums(strips, 0);  // each strip's Adler-32, joined below
     workers::run(int(strips), [&](int k) {
@@ -272,15 +276,7 @@ bool decodeStripsTo(const std::string& file, int& w, int& h, const Place& place,
             in = closed.get();
             inSize += 2;
         }
-        // The strip's filtered rows, undone into the picture row by row: a
-        // strip's worth of memory at a time, used again by the next strip,
-        // rather than a whole picture's. Filled before read, so not cleared.
-        std::unique_ptr<unsigned char[]> filtered(new (std::nothrow) unsigned char[want]);
-        if (!filtered) {
-            failed[s] = 1;
-            return;
-        }
-        unsigned char* raw = filtered.get();
+        unsigned char* raw = filtered.get() + size_t(firstRow[s]) * rowBytes;
         libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
         size_t used = 0, made = 0;
         // Every row of the strip from exactly the strip's bytes.
