@@ -37,6 +37,11 @@ Capture::~Capture() { captured = previous_; }
 
 void write(const std::vector<Line>& lines) {
     for (const Line& l : lines) {
+        if (captured) {
+            captured->push_back(l);
+            continue;
+        }
+        if (l.once && std::find(store().begin(), store().end(), l.text) != store().end()) continue;
         if (l.level == Line::Debug)
             debug(l.text);
         else if (l.level == Line::Warning)
@@ -52,9 +57,9 @@ void setVerbose(bool on) { chatty = on; }
 bool verbose() { return chatty; }
 
 void writeUnsaid(const std::vector<Line>& lines) {
-    for (const Line& l : lines) {
-        const auto& kept = store();
-        if (std::find(kept.begin(), kept.end(), l.text) == kept.end()) write({l});
+    for (Line l : lines) {
+        l.once = true;
+        write({l});
     }
 }
 

@@ -27,6 +27,7 @@ bool verbose();
 struct Line {
     enum Level { Debug, Warning, Error } level;
     std::string text;
+    bool once = false;  // written only if the log does not hold it yet (writeUnsaid)
 };
 
 /// While alive, lines written on the thread that made it are kept in
@@ -43,10 +44,13 @@ private:
     std::vector<Line>* previous_;
 };
 
-/// Writes captured lines to the log, in their order.
+/// Writes captured lines to the log, in their order; a line marked `once`
+/// only if the log does not hold it yet. Under a Capture they are captured
+/// again, marks and all.
 void write(const std::vector<Line>& lines);
-/// Writes the captured lines the log does not hold yet (a second renderer
-/// meeting a broken picture the first one named already).
+/// Writes the lines the log does not hold yet (a second renderer meeting a
+/// broken picture the first one named already). Under a Capture they are
+/// captured marked `once`, and the log they finally reach decides.
 void writeUnsaid(const std::vector<Line>& lines);
 
 }  // namespace kel::log
