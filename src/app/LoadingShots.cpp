@@ -76,11 +76,13 @@ bool LoadingShots::write(DrawList frame, const std::string& file, const AddedPic
 
 void LoadingShots::queue(DrawList frame, const std::string& file, const AddedPictures* added) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (!loaded_)
-        waiting_.push_back(
-            {std::move(frame), file, added ? std::make_unique<AddedPictures>(*added) : nullptr});
-    else if (writer_)
+    if (loaded_ && writer_) {
         writer_->queue(std::move(frame), file, added);
+        return;
+    }
+    // Waiting for the writer; or kept, when it did not load, for finish()
+    // to report as never drawn.
+    waiting_.push_back({std::move(frame), file, added ? std::make_unique<AddedPictures>(*added) : nullptr});
 }
 
 bool LoadingShots::finish(std::string& failed) {
