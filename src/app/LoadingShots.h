@@ -9,12 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/ShotsBehind.h"
 #include "engine/Log.h"
 #include "platform/sdl/ShotWriter.h"
 
 namespace kel::app {
 
-class LoadingShots final : public IShotWriter {
+class LoadingShots final : public ShotsBehind {
 public:
     /// Starts loading a writer of w x h frames with text in `fontFile`. When
     /// no thread can be had it is loaded by the first call that needs it.
@@ -30,7 +31,7 @@ public:
     bool finish(std::string& failed) override;
     /// Waits until the writer is loaded (or found not to load): afterwards
     /// the SDL platform may be used on the frame thread too.
-    void settle();
+    void settle() override;
 
 private:
     struct Waiting {
