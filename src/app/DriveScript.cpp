@@ -812,7 +812,7 @@ int runDriveScript(const Options& options, bool endProcess) {
     }
     // What draws the screenshots starts before anything else; a word in a
     // comment starts it for nothing, which costs only time.
-    auto early = startPlatformEarly(options, text.find("screenshot") != std::string::npos, endProcess);
+    auto early = startPlatformEarly(options, text.find("screenshot") != std::string::npos);
     std::vector<ScriptLine> lines;
     std::string error;
     if (!parseScript(options.scriptFile, text, lines, error)) {

@@ -9,13 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/ShotsBehind.h"
 #include "engine/Log.h"
 #include "platform/sdl/ShotWriter.h"
 
 namespace kel::app {
 
-class LoadingShots final : public ShotsBehind {
+class LoadingShots final : public IShotWriter {
 public:
     /// Starts loading a writer of w x h frames with text in `fontFile`. When
     /// no thread can be had it is loaded by the first call that needs it.
@@ -31,7 +30,7 @@ public:
     bool finish(std::string& failed) override;
     /// Waits until the writer is loaded (or found not to load): afterwards
     /// the SDL platform may be used on the frame thread too.
-    void settle() override;
+    void settle();
 
 private:
     struct Waiting {

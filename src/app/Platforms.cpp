@@ -6,7 +6,6 @@
 #include "app/AdSwitches.h"
 #include "app/HeadlessFrame.h"
 #include "app/LoadingShots.h"
-#include "app/ShotProcess.h"
 #include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
@@ -117,7 +116,7 @@ public:
         return shots_->write(engine.buildDrawList(true), file, added, why);
     }
     bool finishScreenshots(std::string& failed) override { return !shots_ || shots_->finish(failed); }
-    void useScreenshots(std::unique_ptr<ShotsBehind> shots) {
+    void useScreenshots(std::unique_ptr<LoadingShots> shots) {
         if (!windowed && !shots_) shots_ = std::move(shots);
     }
     /// Waits for the screenshot writer loading behind the game, if one is.
@@ -161,7 +160,7 @@ private:
     bool fetchPacing_ = false;
     std::chrono::steady_clock::time_point fetchNext_;
     uint64_t addedSeen_ = 0;
-    std::unique_ptr<ShotsBehind> shots_;  // off screen, once screenshots are due
+    std::unique_ptr<LoadingShots> shots_;  // off screen, once screenshots are due
 };
 
 std::vector<std::string> installedPackages(const std::string& file) {
@@ -210,18 +209,16 @@ std::optional<std::string> deviceOpenedUrl() {
 
 namespace {
 struct ShotsHeadStart final : PlatformHeadStart {
-    std::unique_ptr<ShotsBehind> shots;
+    std::unique_ptr<LoadingShots> shots;
 };
 }  // namespace
 
-std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options& o, bool takesScreenshots,
-                                                      bool ownProcess) {
+std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options& o, bool takesScreenshots) {
     if (o.window || !takesScreenshots) return nullptr;
     int w = o.width, h = o.height;
     sizes::check(w, h, sizes::kFrameW, sizes::kFrameH, nullptr);  // the frame says what was wrong
     auto early = std::make_unique<ShotsHeadStart>();
-    if (ownProcess) early->shots = ShotProcess::start(w, h, settings().fontFile);
-    if (!early->shots) early->shots = std::make_unique<LoadingShots>(w, h, settings().fontFile);
+    early->shots = std::make_unique<LoadingShots>(w, h, settings().fontFile);
     return early;
 }
 

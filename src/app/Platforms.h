@@ -63,15 +63,13 @@ public:
 
 /// Work a platform starts before it is made, to be ready sooner: the SDL
 /// platform that draws a headless script's screenshots loads behind the
-/// game's start, in a process of its own when `ownProcess` (the run is the
-/// whole of this process, so a fork leaves nothing behind).
+/// game's start.
 class PlatformHeadStart {
 public:
     virtual ~PlatformHeadStart() = default;
 };
 /// Null when the run has nothing to start early.
-std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options& options, bool takesScreenshots,
-                                                      bool ownProcess);
+std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options& options, bool takesScreenshots);
 
 /// Null when the platform cannot start (no window could be opened). The
 /// platform installs its device services as kel::device() while it lives.

@@ -73,7 +73,7 @@ desktop::DesktopDevice* desktopDevice() { return nullptr; }
 std::optional<std::string> deviceOpenedUrl() { return web::lastOpenedUrl(); }
 
 // The page draws every frame itself: nothing to start early.
-std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options&, bool, bool) { return nullptr; }
+std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options&, bool) { return nullptr; }
 
 std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript, std::unique_ptr<PlatformHeadStart>) {
     bool live = !forScript;
