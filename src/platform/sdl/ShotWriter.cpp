@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <cstdlib>
-
 #include <system_error>
 
 #include "platform/sdl/SdlRenderer.h"
