@@ -111,7 +111,7 @@ SDL_Surface* loadSvgSized(SDL_RWops* src, int w, int h) {
 
 void quit() {
     std::lock_guard<std::mutex> hold(stateLock());
-    if (!codecsUp) return;  // never used, or let go already: nothing to load for it
+    if (!codecsUp) return;  // never used, or let go already
     library().quit();
     codecsUp = false;
 }
