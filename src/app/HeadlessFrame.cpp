@@ -56,27 +56,17 @@ bool HeadlessFrame::imageSize(const std::string& path, float& w, float& h) {
             file = assets::imageAsset(path);
             if (!file.empty() && !fileSystem().readAsset(file, bytes)) problem = "cannot be read";
         }
-        int declaredW = 0, declaredH = 0;
-        if (!file.empty() && problem.empty())
-            problem = media::pictureProblem(file, bytes, sizes::kPictureBudget, &declaredW, &declaredH);
         if (!file.empty() && problem.empty()) {
-            s.found = assets::declaredPictureSize(bytes, s.w, s.h);
-            if (!s.found && declaredW > 0 && declaredH > 0) {
-                s.w = float(declaredW);
-                s.h = float(declaredH);
-                s.found = true;
-            }
+            s.found = media::readPictureSize(file, bytes, sizes::kPictureBudget, s.w, s.h, problem);
             // No size of its own: the picture library's natural size, and
             // the drawing renderer's word on it when it has none.
-            if (!s.found) {
+            if (!s.found && problem.empty()) {
                 draw([&](IRenderer& r) { s.found = r.imageSize(path, s.w, s.h); });
                 if (drawer_) return s.found ? imageSize(path, w, h) : false;
                 problem = "no renderer to measure it";
             }
         }
-        if (!problem.empty()) log::error("picture unreadable: " + file + " (" + problem + ")");
-        // Said already, with its file, when the file is there but broken.
-        if (!s.found) (problem.empty() ? log::error : log::debug)("picture missing: " + path);
+        media::logPictureLookup(path, file, problem, s.found);
         found = sizes_.find(path);
     }
     if (!found->second.found) return false;

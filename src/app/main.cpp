@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     kel::ads::standInSwitches().cardSeconds =
         kel::settings().adCardSeconds.value_or(opt.mode == Options::Mode::Script ? 0.0 : 5.0);
     if (!opt.recordFile.empty()) Recorder::begin(opt.recordFile);
-        // Under the sanitizers the process ends the long way, so that the leak
-        // check sees everything let go.
+    // Under the sanitizers the process ends the long way, so that the leak
+    // check sees everything let go.
 #ifdef KEL_SANITIZED
     constexpr bool endWhenDone = false;
 #else

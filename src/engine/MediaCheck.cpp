@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/Assets.h"
+#include "engine/Log.h"
+
 namespace kel::media {
 namespace {
 
@@ -153,6 +156,25 @@ std::string pictureProblem(const std::string& file, const std::string& bytes, si
     if (outW) *outW = static_cast<int>(w);
     if (outH) *outH = static_cast<int>(h);
     return {};
+}
+
+bool readPictureSize(const std::string& file, const std::string& bytes, size_t maxBytes, float& w, float& h,
+                     std::string& problem) {
+    int declaredW = 0, declaredH = 0;
+    problem = pictureProblem(file, bytes, maxBytes, &declaredW, &declaredH);
+    if (!problem.empty()) return false;
+    if (assets::declaredPictureSize(bytes, w, h)) return true;
+    if (declaredW <= 0 || declaredH <= 0) return false;
+    w = float(declaredW);
+    h = float(declaredH);
+    return true;
+}
+
+void logPictureLookup(const std::string& path, const std::string& file, const std::string& problem,
+                      bool shown) {
+    if (!problem.empty()) log::error("picture unreadable: " + file + " (" + problem + ")");
+    // Said already, with its file, when the file is there but broken.
+    if (!shown) (problem.empty() ? log::error : log::debug)("picture missing: " + path);
 }
 
 std::string soundProblem(const std::string& bytes) {

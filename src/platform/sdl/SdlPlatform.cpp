@@ -1,5 +1,4 @@
 #include "platform/sdl/SdlPlatform.h"
-#include "platform/sdl/Sizes.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -9,12 +8,13 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlEvents.h"
-#include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/SdlFont.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlSession.h"
+#include "platform/sdl/Sizes.h"
 
 namespace kel {
 namespace {
@@ -24,8 +24,6 @@ using sizes::kFrameW;
 using sizes::kMaxSide;
 using sizes::kWindowH;
 using sizes::kWindowW;
-
-void checkSize(int& w, int& h, int defW, int defH, const char* what) { sizes::check(w, h, defW, defH, what); }
 
 // Declared session first: it is released last, after the SDL objects.
 struct WindowHost {
@@ -73,7 +71,7 @@ SDL_Surface* untouchedSurface(int w, int h, void*& block) {
 }  // namespace
 
 PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile, const AudioMaker& makeAudio) {
-    checkSize(w, h, kWindowW, kWindowH, "window");
+    sizes::check(w, h, kWindowW, kWindowH, "window");
     if (w < kMinWindowW || h < kMinWindowH) {
         log::warn("window size " + std::to_string(w) + "x" + std::to_string(h) + " is below the smallest, " +
                   std::to_string(kMinWindowW) + "x" + std::to_string(kMinWindowH) + "; using that");
@@ -150,7 +148,7 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile, cons
 }
 
 std::unique_ptr<SdlRenderer> makeOffscreenRenderer(int w, int h, const std::string& fontFile) {
-    checkSize(w, h, kFrameW, kFrameH, "screen");
+    sizes::check(w, h, kFrameW, kFrameH, "screen");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     auto host = std::make_shared<HeadlessHost>();
     std::string error;

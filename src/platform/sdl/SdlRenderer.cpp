@@ -226,31 +226,21 @@ SdlRenderer::Picture& SdlRenderer::picture(const std::string& path) {
     pic.svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
     // Refused before decoding: a file cut short would show in part, and a
     // declared size of tens of thousands of pixels would take all memory.
-    int declaredW = 0, declaredH = 0;
-    if (!file.empty() && problem.empty())
-        problem = media::pictureProblem(file, bytes, pictureBudget_, &declaredW, &declaredH);
     bool sized = false;
     if (!file.empty() && problem.empty()) {
-        sized = assets::declaredPictureSize(bytes, pic.w, pic.h);
-        if (!sized && declaredW > 0 && declaredH > 0) {
-            pic.w = float(declaredW);
-            pic.h = float(declaredH);
-            sized = true;
-        }
+        sized = media::readPictureSize(file, bytes, pictureBudget_, pic.w, pic.h, problem);
         // No size of its own to read: the picture library's natural size.
-        if (!sized && rasterise(path, pic, 1.0f)) {
+        if (!sized && problem.empty() && rasterise(path, pic, 1.0f)) {
             pic.w = float(pic.texW);
             pic.h = float(pic.texH);
             sized = true;
         }
-        if (!sized) problem = SDL_GetError();
+        if (!sized && problem.empty()) problem = SDL_GetError();
     }
-    if (!problem.empty()) log::error("picture unreadable: " + file + " (" + problem + ")");
+    media::logPictureLookup(path, file, problem, sized);
     if (!sized) {
         pic = Picture{};
         pic.missing = true;
-        // Said already, with its file, when the file is there but broken.
-        (problem.empty() ? log::error : log::debug)("picture missing: " + path);
     }
     return pic;
 }
