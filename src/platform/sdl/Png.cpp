@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -43,6 +44,28 @@ void be32(std::string& out, uint32_t v) {
     out += char(v);
 }
 
+// zlib reads parts of its tables before writing them (as it slides its
+// window). Each page of the memory it is given is written first, so such a
+// read never maps the system's shared zero page, which the write after it
+// would have to replace, stopping every running thread of the game to flush
+// it. (A memset would not do: the compiler makes malloc and memset one
+// calloc, which leaves fresh memory untouched.)
+voidpf zallocWritten(voidpf, uInt items, uInt size) {
+    const size_t n = size_t(items) * size_t(size);
+    auto* p = static_cast<volatile unsigned char*>(std::malloc(n));
+    if (!p) return nullptr;
+    for (size_t at = 0; at < n; at += 4096) p[at] = 0;
+    if (n) p[n - 1] = 0;
+    return const_cast<unsigned char*>(p);
+}
+void zfreeWritten(voidpf, voidpf p) { std::free(p); }
+
+// A strip's deflate run, as zlib left it in its buffer.
+struct Packed {
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
+};
+
 void chunk(std::string& out, const char* type, const void* data, size_t n) {
     be32(out, uint32_t(n));
     size_t at = out.size();
@@ -61,7 +84,7 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
     // so the runs joined end to end are one valid stream. A strip starts with
     // no history: a few hundred bytes more a strip, for a fraction of the time.
     const int strips = size_t(w) * size_t(h) < kStripPixels ? 1 : std::clamp(h / kStripRows, 1, kMostStrips);
-    std::vector<std::vector<unsigned char>> packed(static_cast<size_t>(strips));
+    std::vector<Packed> packed(static_cast<size_t>(strips));
     std::vector<uLong> sums(static_cast<size_t>(strips), 0);  // each strip's Adler-32
     std::vector<char> failed(static_cast<size_t>(strips), 0);
     workers::run(strips, [&](int s) {
@@ -92,6 +115,8 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
         // a slower level buys little. Raw deflate, framed by hand, so the
         // checksum comes from the faster library.
         z_stream z{};
+        z.zalloc = zallocWritten;
+        z.zfree = zfreeWritten;
         if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
             failed[size_t(s)] = 1;
             return;
@@ -110,7 +135,7 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
         if ((last ? rc != Z_STREAM_END : rc != Z_OK) || z.avail_in != 0)
             failed[size_t(s)] = 1;
         else
-            packed[size_t(s)].assign(out.get(), out.get() + z.total_out);
+            packed[size_t(s)] = {std::move(out), size_t(z.total_out)};
         deflateEnd(&z);
     });
     if (std::find(failed.begin(), failed.end(), 1) != failed.end()) return {};
@@ -120,17 +145,11 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
         sum = adler32_combine(sum, sums[size_t(k)], z_off_t(size_t(rows) * rowBytes));
     }
 
-    std::string data;
-    size_t total = 2 + 4;
-    for (const auto& p : packed) total += p.size();
-    data.reserve(total);
-    data += char(0x78);  // deflate, 32 KiB window
-    data += char(0x01);  // fastest; header check bits
-    for (const auto& p : packed) data.append(reinterpret_cast<const char*>(p.data()), p.size());
-    be32(data, uint32_t(sum));
+    size_t stream = 2 + 4;
+    for (const Packed& p : packed) stream += p.size;
 
     std::string out(reinterpret_cast<const char*>(kMagic), 8);
-    out.reserve(data.size() + 64);
+    out.reserve(stream + size_t(strips) * 8 + 128);
     std::string header;
     be32(header, uint32_t(w));
     be32(header, uint32_t(h));
@@ -147,11 +166,20 @@ std::string encodeRgba(const uint8_t* pixels, int w, int h, int stride, bool bgr
         for (int k = 0; k < strips; ++k) {
             be32(index, uint32_t(int64_t(h) * k / strips));
             be32(index, uint32_t(at));
-            at += packed[size_t(k)].size();
+            at += packed[size_t(k)].size;
         }
         chunk(out, kStripChunk, index.data(), index.size());
     }
-    chunk(out, "IDAT", data.data(), data.size());
+    // The image data, put together in place: the strips' runs between the
+    // stream's header and its checksum.
+    be32(out, uint32_t(stream));
+    const size_t at = out.size();
+    out += "IDAT";
+    out += char(0x78);  // deflate, 32 KiB window
+    out += char(0x01);  // fastest; header check bits
+    for (const Packed& p : packed) out.append(reinterpret_cast<const char*>(p.bytes.get()), p.size);
+    be32(out, uint32_t(sum));
+    be32(out, libdeflate_crc32(0, out.data() + at, stream + 4));
     chunk(out, "IEND", nullptr, 0);
     return out;
 }
