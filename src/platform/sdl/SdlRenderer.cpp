@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/TextLayout.h"
 #include "engine/MediaCheck.h"
+#include "platform/sdl/FreshMemory.h"
 #include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/Raster.h"
@@ -169,8 +170,11 @@ bool SdlRenderer::frameInPlace(FrameView& frame) const {
 }
 
 void SdlRenderer::warmUp() {
+    // The frame's memory is touched now, while nothing waits for it, and
+    // across the workers: on one thread it takes several times as long.
+    if (output_ && !SDL_MUSTLOCK(output_))
+        fresh::touch(output_->pixels, size_t(output_->pitch) * size_t(output_->h));
     ensureTarget();
-    // The frame's memory is touched now, while nothing waits for it.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     // The typical size of the game's text at the headless frame's scale;
@@ -497,6 +501,13 @@ float SdlRenderer::shownScale(const Picture& pic, const Rect& dst) const {
     return std::max(1.0f / 16.0f, std::min({scale, side, room}));
 }
 
+size_t SdlRenderer::textureBytes(const Picture& pic, float scale) {
+    int w = int(std::ceil(pic.w)), h = int(std::ceil(pic.h));
+    if (pic.svg) raster::sizeAt(pic.w, pic.h, scale, w, h);
+    // and what SDL keeps beside the pixels
+    return size_t(std::max(w, 1)) * size_t(std::max(h, 1)) * 4 + 4096;
+}
+
 bool SdlRenderer::needsRaster(const Picture& pic, float scale) {
     if (!pic.svg) return !pic.texture;
     return !pic.texture || scale > pic.scale || (pic.stale && scale != pic.scale);
@@ -522,6 +533,13 @@ void SdlRenderer::preparePictures(const std::vector<PictureUse>& uses) {
         }
     }
     if (jobs.size() < 2) return;  // one picture: drawImage makes it as it draws
+    // Off screen the textures lie in this thread's heap, and SDL clears each
+    // as it makes it, one after another: their memory is readied first.
+    if (output_ && readyHeap_) {
+        size_t bytes = 0;
+        for (const RasterJob& job : jobs) bytes += textureBytes(*job.pic, job.scale);
+        fresh::readyHeap(bytes);
+    }
     std::vector<RasterJob*> planned;
     for (RasterJob& job : jobs)
         if (planRaster(job)) planned.push_back(&job);

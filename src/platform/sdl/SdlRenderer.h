@@ -74,6 +74,11 @@ public:
     /// Opens the font and the frame's target now, so the first frame with
     /// text does not wait for them.
     void warmUp();
+    /// Off screen: before a frame's new textures are made, readies this
+    /// thread's heap for them across the workers (fresh::readyHeap). Only
+    /// for a run whose heap keeps what it is given back (a headless
+    /// script's): elsewhere the memory readied goes back to the system.
+    void readyHeapForTextures(bool on) { readyHeap_ = on; }
     /// Off screen: draws into `output` itself (ARGB8888, kept alive by the
     /// renderer's owner) with no render target between, so a frame can be
     /// read where it was drawn.
@@ -117,6 +122,8 @@ private:
     /// The scale a vector picture is rasterised at to be shown over `dst`.
     float shownScale(const Picture& pic, const Rect& dst) const;
     static bool needsRaster(const Picture& pic, float scale);
+    /// About the bytes of `pic`'s texture at `scale`.
+    static size_t textureBytes(const Picture& pic, float scale);
     bool rasterise(const std::string& path, Picture& pic, float scale);
     /// Rasterising in three steps, so that the middle one, the pixels, can
     /// run on any thread: what to make (frame thread), the pixels, the texture
@@ -156,6 +163,7 @@ private:
     uint64_t frame_ = 1;
     void trimPictures();
     bool pictureCache_ = false;
+    bool readyHeap_ = false;
     PictureCache cache_;
     int rasterised_ = 0, fromCache_ = 0, fromBaked_ = 0;
     int outputW_ = 0, outputH_ = 0;  // the output size pictures were last rasterised for

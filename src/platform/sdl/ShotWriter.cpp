@@ -26,6 +26,9 @@ ShotWriter::ShotWriter(RendererMaker make, int w, int h, const std::string& font
         auto d = std::make_unique<Drawer>();
         d->renderer = make(w, h, fontFile);
         if (!d->renderer) break;
+        // Screenshots are drawn in a headless script's run, whose heap keeps
+        // what it is given back.
+        d->renderer->readyHeapForTextures(true);
         drawers_.push_back(std::move(d));
     }
     if (drawers_.empty()) return;
