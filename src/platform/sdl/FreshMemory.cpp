@@ -9,7 +9,8 @@
 namespace kel::fresh {
 namespace {
 constexpr size_t kPage = 4096;
-// Past four or so threads the system's page faults stop speeding up.
+// Page faults stop coming faster past about four threads; more slices than
+// that, so a worker busy with something else holds none of them back.
 constexpr int kSlices = 8;
 constexpr size_t kMostReadied = size_t(24) << 20;
 }  // namespace
