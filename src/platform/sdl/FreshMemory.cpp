@@ -1,7 +1,6 @@
 #include "platform/sdl/FreshMemory.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 
 #include "platform/sdl/Workers.h"
@@ -15,14 +14,19 @@ constexpr int kSlices = 8;
 constexpr size_t kMostReadied = size_t(24) << 20;
 }  // namespace
 
-void touch(void* p, size_t n) {
+void writePages(void* p, size_t n) {
     if (!p || n == 0) return;
     auto* bytes = static_cast<volatile unsigned char*>(p);
+    for (size_t at = 0; at < n; at += kPage) bytes[at] = 0;
+    bytes[n - 1] = 0;  // the last page, whatever the offset of the first
+}
+
+void touch(void* p, size_t n) {
+    if (!p || n == 0) return;
+    auto* bytes = static_cast<unsigned char*>(p);
     workers::run(kSlices, [&](int i) {
         const size_t from = n * size_t(i) / kSlices, to = n * size_t(i + 1) / kSlices;
-        if (from == to) return;
-        for (size_t at = from; at < to; at += kPage) bytes[at] = 0;
-        bytes[to - 1] = 0;  // the slice's last page, whatever the offset of its first
+        writePages(bytes + from, to - from);
     });
 }
 

@@ -7,8 +7,14 @@
 
 namespace kel::fresh {
 
-/// Writes to every page of the `n` bytes at `p`, a slice a worker (see
-/// workers::run); what those bytes held is lost.
+/// Writes to every page of the `n` bytes at `p`, on the calling thread: a
+/// byte a page, so what those bytes held is lost. Memory written so is never
+/// mapped to the system's shared zero page by a read before its first write
+/// (which the write would then have to replace, stopping every running
+/// thread of the game to flush it).
+void writePages(void* p, size_t n);
+
+/// writePages a slice a worker (see workers::run).
 void touch(void* p, size_t n);
 
 /// Readies about `bytes` of the calling thread's heap: a block is taken,

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/MediaCheck.h"
+#include "platform/sdl/FreshMemory.h"
 #include "platform/sdl/Workers.h"
 
 namespace kel::png {
@@ -45,18 +46,14 @@ void be32(std::string& out, uint32_t v) {
 }
 
 // zlib reads parts of its tables before writing them (as it slides its
-// window). Each page of the memory it is given is written first, so such a
-// read never maps the system's shared zero page, which the write after it
-// would have to replace, stopping every running thread of the game to flush
-// it. (A memset would not do: the compiler makes malloc and memset one
-// calloc, which leaves fresh memory untouched.)
+// window): the memory it is given has its pages written first. (A memset
+// would not do: the compiler makes malloc and memset one calloc, which
+// leaves fresh memory untouched.)
 voidpf zallocWritten(voidpf, uInt items, uInt size) {
     const size_t n = size_t(items) * size_t(size);
-    auto* p = static_cast<volatile unsigned char*>(std::malloc(n));
-    if (!p) return nullptr;
-    for (size_t at = 0; at < n; at += 4096) p[at] = 0;
-    if (n) p[n - 1] = 0;
-    return const_cast<unsigned char*>(p);
+    void* p = std::malloc(n);
+    fresh::writePages(p, n);
+    return p;
 }
 void zfreeWritten(voidpf, voidpf p) { std::free(p); }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/sdl/FreshMemory.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace kel {
@@ -18,7 +19,6 @@ constexpr int kDrawers = 3;
 // waits for one step at most.
 constexpr size_t kReadyBytes = size_t(8) << 20;
 constexpr size_t kReadyStep = size_t(1) << 20;
-constexpr size_t kPage = 4096;
 }  // namespace
 
 ShotWriter::ShotWriter(RendererMaker make, int w, int h, const std::string& fontFile) {
@@ -183,16 +183,16 @@ void ShotWriter::readyMemory() {
     // drawer that would otherwise wait touches memory now and gives it back
     // to its heap (kept, not returned to the system, in a headless run), so
     // the next shot's pictures are made in memory touched already.
-    auto* block = static_cast<volatile unsigned char*>(std::malloc(kReadyBytes));
+    auto* block = static_cast<unsigned char*>(std::malloc(kReadyBytes));
     if (!block) return;
     for (size_t done = 0; done < kReadyBytes; done += kReadyStep) {
         {
             std::lock_guard<std::mutex> hold(lock_);
             if (!draws_.empty() || stopping_) break;
         }
-        for (size_t at = done; at < done + kReadyStep; at += kPage) block[at] = 0;
+        fresh::writePages(block + done, kReadyStep);
     }
-    std::free(const_cast<unsigned char*>(block));
+    std::free(block);
 }
 
 void ShotWriter::drawLoop(Drawer& d) {
