@@ -21,6 +21,8 @@ const char* usageText() {
            "       kelvarro --write-save FILE         write the keys of FILE into the save store\n"
            "options:\n"
            "  --data-dir DIR     save store and data folder\n"
+           "  --extra-assets DIR a maker's asset folder, read before the game's own; its\n"
+           "                     additions.json adds to the content lists\n"
            "  --headless         no window; fixed frame clock; as fast as the CPU allows\n"
            "  --window           with --script: play it in a real window, in real time\n"
            "  --seed N           seed of every random choice (default 1)\n"
@@ -65,6 +67,13 @@ bool parseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             if (!setMode(Options::Mode::WriteSave) || !need(i, o.saveFile)) return false;
         } else if (a == "--data-dir") {
             if (!need(i, o.dataDir)) return false;
+        } else if (a == "--extra-assets") {
+            if (!need(i, o.assetsDir)) return false;
+            std::error_code ec;
+            if (!fs::is_directory(o.assetsDir, ec)) {
+                error = "--extra-assets: no such folder: " + o.assetsDir;
+                return false;
+            }
         } else if (a == "--settings") {
             if (!need(i, o.settingsFile)) return false;
         } else if (a == "--installed") {

@@ -11,6 +11,7 @@ struct Options {
     std::string scriptFile;
     std::string saveFile;  // --write-save
     std::string dataDir;   // empty: the platform's per-user data folder
+    std::string assetsDir;  // --extra-assets: a maker's folder read before the game's assets
     std::string settingsFile;
     std::string installedFile;
     std::string recordFile;  // --record: the session written as a drive script

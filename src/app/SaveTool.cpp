@@ -14,23 +14,42 @@ namespace {
 const char* kKeys[] = {"NOW_AREANO", "LAST_AREANO", "LAUNCH_COUNT", "NEWGAME_FLG",
                        "FIRST_FLG",  "EVENTSWITCH", "ITEMS"};
 
-// What each key may hold: the ranges the game's loading accepts. A value
-// outside them would be dropped or replaced at the next start, so a tester's
-// file holding one is refused rather than written.
+// What each key may hold: what the game's loading accepts. A value outside
+// it would be dropped or replaced at the next start, so a tester's file
+// holding one is refused rather than written. Areas and items are the ones
+// the content lists name.
+enum class Holds { Number, Area, SwitchValue, Item };
 struct KeyRange {
     const char* key;
     bool list;
-    int64_t lo, hi;
+    Holds holds;
 };
 constexpr KeyRange kRanges[] = {
-    {"NOW_AREANO", false, AREA_A_TUTRIALROOM, AREA_ENDING},
-    {"LAST_AREANO", false, AREA_A_TUTRIALROOM, AREA_ENDING},
-    {"LAUNCH_COUNT", false, INT32_MIN, INT32_MAX},
-    {"NEWGAME_FLG", false, INT32_MIN, INT32_MAX},
-    {"FIRST_FLG", false, INT32_MIN, INT32_MAX},
-    {"EVENTSWITCH", true, NON, ON},
-    {"ITEMS", true, ITEM_NON + 1, ITEM_MAX - 1},
+    {"NOW_AREANO", false, Holds::Area},     {"LAST_AREANO", false, Holds::Area},
+    {"LAUNCH_COUNT", false, Holds::Number}, {"NEWGAME_FLG", false, Holds::Number},
+    {"FIRST_FLG", false, Holds::Number},    {"EVENTSWITCH", true, Holds::SwitchValue},
+    {"ITEMS", true, Holds::Item},
 };
+
+// Why one number cannot stand under the key, or "" when it can.
+std::string refusedNumber(const KeyRange& range, const Json& v) {
+    if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX ||
+        (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT32_MAX)))
+        return v.dump() + " is not a 32-bit integer";
+    const int n = v.get<int>();
+    switch (range.holds) {
+        case Holds::Number:
+            return {};
+        case Holds::Area:
+            return content().area(n) ? "" : v.dump() + " is no area of the content lists";
+        case Holds::SwitchValue:
+            return n >= NON && n <= ON ? "" : v.dump() + " is outside " + std::to_string(NON) + " to " +
+                                                  std::to_string(ON);
+        case Holds::Item:
+            return n > ITEM_NON && content().item(n) ? "" : v.dump() + " is no item of the content lists";
+    }
+    return {};
+}
 
 // Why `value` cannot be stored under `key`, or "" when it can.
 std::string refusal(const std::string& key, const Json& value) {
@@ -39,23 +58,15 @@ std::string refusal(const std::string& key, const Json& value) {
         if (key == r.key) range = &r;
     if (range == nullptr) return "not a key of the save data";
     if (value.is_null()) return {};
-    const std::string span = std::to_string(range->lo) + " to " + std::to_string(range->hi);
-    auto fits = [&](const Json& v) {
-        if (v.is_number_unsigned()) {
-            const uint64_t u = v.get<uint64_t>();
-            return (range->lo <= 0 || u >= uint64_t(range->lo)) && u <= uint64_t(range->hi);
-        }
-        return v.is_number_integer() && v.get<int64_t>() >= range->lo && v.get<int64_t>() <= range->hi;
-    };
     if (!range->list) {
         if (!value.is_number_integer()) return "expected an integer or null";
-        return fits(value) ? "" : value.dump() + " is outside " + span;
+        return refusedNumber(*range, value);
     }
     if (!value.is_array()) return "expected a list of integers or null";
     for (size_t i = 0; i < value.size(); ++i) {
         if (!value[i].is_number_integer()) return "entry " + std::to_string(i) + " is not an integer";
-        if (!fits(value[i]))
-            return "entry " + std::to_string(i) + " (" + value[i].dump() + ") is outside " + span;
+        std::string why = refusedNumber(*range, value[i]);
+        if (!why.empty()) return "entry " + std::to_string(i) + " (" + why + ")";
     }
     return {};
 }

@@ -9,11 +9,13 @@
 #include "platform/ads/StandInAdNetwork.h"
 #include "platform/files/FolderFileSystem.h"
 #include "app/DriveScript.h"
+#include "app/AssetOverlay.h"
 #include "app/Options.h"
 #include "app/Recorder.h"
 #include "app/SaveTool.h"
 #include "app/WindowLoop.h"
 #include "engine/Log.h"
+#include "state/Content.h"
 #include "state/Settings.h"
 
 #ifndef KEL_VERSION
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
     kel::log::setVerbose(opt.verbose);
     std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     kel::files::useFolders(findAssetsRoot(argv[0]), dataDir);
+    if (!opt.assetsDir.empty()) useAssetOverlay(opt.assetsDir);
+    kel::loadContent();
     if (opt.mode == Options::Mode::DumpSave) return dumpSave(dataDir);
     if (opt.mode == Options::Mode::WriteSave) return writeSave(dataDir, opt.saveFile);
 

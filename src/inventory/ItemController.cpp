@@ -28,14 +28,11 @@ constexpr float kOpenTime = 0.3f, kPopDipTime = 0.1f, kFlightTime = 0.7f, kCount
 // The fourth completed flight brings the meal.
 constexpr int kLunchFlight = 4;
 
-std::string itemPicture(const char* prefix, int itemNo) {
-    if (itemNo <= ITEM_NON || itemNo >= kel::ITEM_MAX) {
-        log::error(std::string("ItemController: ") + std::to_string(itemNo) +
-                   " names no item; no picture shown");
-        return {};
-    }
-    std::string n = std::to_string(itemNo);
-    return std::string("Images/") + prefix + (itemNo < 10 ? "0" : "") + n;
+const ItemEntry* listedItem(int itemNo) {
+    const ItemEntry* item = itemNo > ITEM_NON ? content().item(itemNo) : nullptr;
+    if (!item)
+        log::error("ItemController: " + std::to_string(itemNo) + " names no item; no picture shown");
+    return item;
 }
 
 }  // namespace
@@ -151,24 +148,14 @@ int ItemController::landingSlot() {
     return std::clamp(entry, 0, ITEM_MAX - 1);
 }
 
-std::string ItemController::iconPath(int itemNo) { return itemPicture("m_item_", itemNo); }
-std::string ItemController::picturePath(int itemNo) { return itemPicture("item_", itemNo); }
-
-const std::vector<ItemController::Recipe>& ItemController::recipes() {
-    static const std::vector<Recipe> table = {
-        {ITEM_HOUKI, ITEM_HIMO, ITEM_HOUKI_HIMO, EVSW_ITEM_HOUKI_HIMO},
-        {ITEM_KINOBOU, ITEM_KAGIZUME, ITEM_TATAMI_KAGI, EVSW_ITEM_TATAMI_KAGI},
-        {ITEM_HOUKI_HIMO, ITEM_OMOCHI, ITEM_HOUKI_HIMO_OMOCHI, EVSW_ITEM_HOUKI_HIMO_OMOCHI},
-        {ITEM_TETUGOUSHI2, ITEM_ROPE, ITEM_HASHIGO, EVSW_ITEM_HASHIGO},
-    };
-    return table;
+std::string ItemController::iconPath(int itemNo) {
+    const ItemEntry* item = listedItem(itemNo);
+    return item ? item->icon : std::string();
 }
 
-const ItemController::Recipe* ItemController::findRecipe(ITEM_NO a, ITEM_NO b) {
-    for (const Recipe& r : recipes())
-        if ((a == r.firstRemoved && b == r.secondRemoved) || (a == r.secondRemoved && b == r.firstRemoved))
-            return &r;
-    return nullptr;
+std::string ItemController::picturePath(int itemNo) {
+    const ItemEntry* item = listedItem(itemNo);
+    return item ? item->picture : std::string();
 }
 
 // ---------------------------------------------------------------- the bar
@@ -298,7 +285,7 @@ void ItemController::ItemUnLock() {
 // ---------------------------------------------------------------- the window
 
 void ItemController::getItem(ITEM_NO itemNo) {
-    if (itemNo <= ITEM_NON || itemNo >= kel::ITEM_MAX) {
+    if (itemNo <= ITEM_NON || !content().item(itemNo)) {
         log::error("ItemController.getItem: " + std::to_string(itemNo) + " names no item; nothing gained");
         return;
     }
@@ -406,19 +393,20 @@ void ItemController::pushViewWindow() {
         seq->onComplete([this] { getItemAfter(); });
         return;
     }
-    const Recipe* r = findRecipe(viewingNo, nowSelectingItem());
-    if (!r) return;
+    const RecipeEntry* r = content().recipeFor(viewingNo, nowSelectingItem());
+    const ItemEntry* product = r ? content().item(r->makes) : nullptr;
+    if (!product) return;
     hideCloseBtn();
     ItemOnLock();
-    removeItem(r->firstRemoved);
-    removeItem(r->secondRemoved);
-    viewingNo = r->product;
-    setWindowPicture(r->product);
+    removeItem(static_cast<ITEM_NO>(r->first));
+    removeItem(static_cast<ITEM_NO>(r->second));
+    viewingNo = static_cast<ITEM_NO>(product->no);
+    setWindowPicture(viewingNo);
     playEffectPomp();
     getFlgs = 1;
     gainShown_ = true;
-    addItem(r->product);
-    if (GameManager* gm = GameManager::Instance()) gm->SetEvSwitch(r->productSwitch, GET);
+    addItem(viewingNo);
+    if (GameManager* gm = GameManager::Instance()) gm->SetEvSwitch(product->sw, GET);
     playSound("success");
 }
 

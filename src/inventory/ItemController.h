@@ -18,8 +18,8 @@ class ItemController : public Component {
 public:
     /// `selectingBoxNo` while no slot is selected: never a slot index.
     static constexpr int NONSELECT = 999;
-    /// Slots in the bar. Inside this class it hides the item count of the
-    /// same name; the item enumeration's end is always written kel::ITEM_MAX.
+    /// Slots in the bar. Inside this class it hides the shipped item count
+    /// of the same name, which nothing here needs: items are looked up in the lists.
     static constexpr int ITEM_MAX = 6;
 
     const char* typeName() const override { return "ItemController"; }
@@ -62,21 +62,10 @@ public:
     void waitLock(float time);
     void setDefault();
 
-    /// Icon and window picture of an item ("Images/m_item_05", "Images/item_23");
-    /// empty, after an error line, for a value that names no item.
+    /// Icon and window picture of an item as listed ("Images/m_item_05",
+    /// "Images/item_23"); empty, after an error line, for a value that names no item.
     static std::string iconPath(int itemNo);
     static std::string picturePath(int itemNo);
-
-    /// One way two items combine: the pair in either order gives `product`.
-    struct Recipe {
-        ITEM_NO firstRemoved;
-        ITEM_NO secondRemoved;
-        ITEM_NO product;
-        int productSwitch;
-    };
-    static const std::vector<Recipe>& recipes();
-    /// The recipe of the pair in either order, or null.
-    static const Recipe* findRecipe(ITEM_NO a, ITEM_NO b);
 
     /// Height of the gained item's hop into the bar, in design units.
     static constexpr float kHopHeight = 400.0f;

@@ -30,7 +30,7 @@ using objects::refName;
 
 std::optional<int> EscapeObjManager::objIdFromName(const std::string& s) {
     auto v = enumFromName<OBJ_ID>(s);
-    if (!v || *v < 0 || *v >= kObjIdCount) return std::nullopt;
+    if (!v || !content().object(*v)) return std::nullopt;
     return v;
 }
 
@@ -43,7 +43,23 @@ void EscapeObjManager::describe(Fields& f) {
     f.state("eventSwitch1", [this] { return Json(eventSwitch1); });
     f.state("eventSwitch2", [this] { return Json(eventSwitch2); });
     f.state("touchEnable", [this] { return Json(touchEnable); });
-    f.add("_objId", _objId);
+    // A number the lists do not know is an error of the template, named by
+    // the loader with its file and object, not an object that silently
+    // never answers.
+    f.custom(
+        "_objId",
+        [this](const Json& j, LoadContext&, std::string& err) {
+            std::optional<int> v;
+            if (j.is_string()) v = objIdFromName(j.get<std::string>());
+            else if (j.is_number_integer() && content().object(j.get<int>())) v = j.get<int>();
+            if (!v) {
+                err = j.dump() + " names no escape object of the content lists";
+                return false;
+            }
+            _objId = static_cast<OBJ_ID>(*v);
+            return true;
+        },
+        [this] { return Json(static_cast<int>(_objId)); });
 }
 
 void EscapeObjManager::methods(Methods& m) {
@@ -80,7 +96,7 @@ void EscapeObjManager::setSprite(const std::string& path) {
 void EscapeObjManager::Start() {
     World* world = World::current();
     gameMain = ObjRef(world ? world->find("GameMain") : nullptr);
-    if (_objId < 0 || _objId >= kObjIdCount)
+    if (!content().object(_objId))
         log::error("EscapeObjManager on \"" + gameObject()->name() + "\": _objId " +
                    std::to_string(int(_objId)) + " names no escape object; left as created");
 
@@ -131,8 +147,6 @@ bool EscapeObjManager::checkSetEventAndInit() {
         case OBJ_ZOUKIN:
             if (sw(EVSW_ITEM_ZOUKIN) != NON) setSprite("Images/map_01_02");
             return true;
-        case OBJ_HOUKI:
-            return sw(EVSW_ITEM_HOUKI) == NON;
         case OBJ_SYOKUJI:
             if (sw(EVSW_ITEM_SYOKUJI) != SET)
                 hide();
@@ -154,8 +168,6 @@ bool EscapeObjManager::checkSetEventAndInit() {
         case OBJ_SHOKUJIGUCHI:
             if (!(sw(EVSW_LANCH_TIME) != NON && sw(EVSW_ITEM_SYOKUJI) == NON)) hide();
             return true;
-        case OBJ_TUMAYOUJI:
-            return sw(EVSW_ITEM_TSUMAYOUJI) == NON;
         case OBJ_YOGORE_ZOOM:
             if (sw(EVSW_ITEM_ZOUKIN_WET) != SET) background("map_04_02");
             return true;
@@ -171,17 +183,9 @@ bool EscapeObjManager::checkSetEventAndInit() {
                 gsm->makeEventObj("ohashiPf");
             }
             return true;
-        case OBJ_OMOCHI:
-            return sw(EVSW_ITEM_OMOCHI) == NON;
-        case OBJ_OHASHI:
-            return sw(EVSW_ITEM_OHASHI) == NON;
         case OBJ_TV_ZOOM:
             if (sw(EVSW_ITEM_VIDEOTAPE) != SET) hide();
             return true;
-        case OBJ_KINOBOU:
-            return sw(EVSW_ITEM_KINOBOU) == NON;
-        case OBJ_HIMO:
-            return sw(EVSW_ITEM_HIMO) == NON;
         case OBJ_TETSUGOUSHI_ZOOM:
             if (sw(EVSW_ITEM_TETUGOUSHI) != NON) background("map_14_02");
             return true;
@@ -217,8 +221,6 @@ bool EscapeObjManager::checkSetEventAndInit() {
             return sw(EVSW_ITEM_TATAMI_KAGI) != SET;
         case OBJ_SYOKUJI_ZOOM:
             return sw(EVSW_LANCH_TIME) == ON && sw(EVSW_ITEM_SYOKUJI) == NON;
-        case OBJ_ENPITSU:
-            return sw(EVSW_ITEM_ENPITSU) == NON;
         case OBJ_ENDING:
             hide();
             queue(endingScript());
@@ -231,8 +233,13 @@ bool EscapeObjManager::checkSetEventAndInit() {
                 queue(openingScript());
             }
             return false;
-        default:
+        default: {
+            // A thing picked up with one tap is there until its item is taken.
+            const ObjectEntry* entry = content().object(_objId);
+            if (entry && entry->gives)
+                if (const ItemEntry* item = content().item(entry->gives)) return sw(item->sw) == NON;
             return true;
+        }
     }
 }
 
@@ -248,31 +255,44 @@ void EscapeObjManager::clickEscapeObj() {
     }
     if (gsm->_gameLock > 0) return;
     if (gsm->_eventLock > 0) return;
-    if (_objId > OBJ_NANKIN_JYOU) return;  // the opening and ending triggers take no tap
-    switch (_objId) {
-        // On the device views the pieces take the taps; these have no answer of their own.
-        case OBJ_JYAGUCHI:
-        case OBJ_SHOKUJIGUCHI_ZOOM:
-        case OBJ_WATER:
-        case OBJ_GIMIC4_1:
-        case OBJ_GIMIC4_2:
-        case OBJ_GIMIC4_3:
-        case OBJ_GIMIC4_4:
-        case OBJ_GIMIC4_HIKIDASHI:
-        case OBJ_NANKINBOX_ZOOM:
-        case OBJ_GIMIC16_ZOOM:
-            return;
-        default:
-            break;
-    }
+    // The opening and ending triggers take no tap, nor do the device views'
+    // own objects, whose pieces take the taps.
+    const ObjectEntry* entry = content().object(_objId);
+    if (!entry || !entry->taps) return;
     respond();
 }
 
 void EscapeObjManager::respond() {
-    // The answers live beside the views they belong to; an object that has
-    // none of its own ignores the tap.
+    // The lists' answers first; the others live beside the views they belong
+    // to, and an object that has none ignores the tap.
+    if (respondFromList()) return;
     if (respondFirstCell()) return;
     respondNeighbourCell();
+}
+
+bool EscapeObjManager::respondFromList() {
+    const ObjectEntry* entry = content().object(_objId);
+    if (!entry) return false;
+    // A way is taken whatever is selected, and also while the object is not
+    // drawn (the meal's desk before the meal is on it, the window once its
+    // bars are out).
+    if (entry->leadsTo >= 0) {
+        if (entry->deep)
+            goDeepTo(static_cast<AREA_NO>(entry->leadsTo));
+        else
+            goTo(static_cast<AREA_NO>(entry->leadsTo));
+        return true;
+    }
+    // Picked up and gone: the item first, then its switch.
+    if (entry->gives) {
+        const ItemEntry* item = content().item(entry->gives);
+        if (!item) return false;
+        take(static_cast<ITEM_NO>(item->no));
+        setSwitch(item->sw, GET);
+        destroySelf();
+        return true;
+    }
+    return false;
 }
 
 void EscapeObjManager::resetEventSwitch2() { eventSwitch2 = 0; }

@@ -13,50 +13,9 @@ namespace {
 using E = EscapeObjManager;
 using Ev = EventContainer;
 
-using Way = EscapeObjManager::Way;
-
-// Ways to another view: taken whatever is selected, and also while the
-// object is not drawn (the meal's desk before the meal is on it, the window
-// once its bars are out).
-const Way kWays[] = {
-    {E::OBJ_SYOKUJI, AREA_DESK, false},
-    {E::OBJ_TETSUGOUSHI, AREA_WINDOW, false},
-    {E::OBJ_TV, AREA_TV, false},
-    {E::OBJ_TANA, AREA_TANA, false},
-    {E::OBJ_TOIRE, AREA_TOIRE, false},
-    {E::OBJ_FUTON, AREA_HUTON, false},
-    {E::OBJ_GO_SENMENA, AREA_SENMENDAI_A, false},
-    {E::OBJ_TATAMI, AREA_B_WINDOWSIDE, true},  // down through the floor into the neighbour cell
-    {E::OBJ_YOGORE, AREA_YOGOREKABE, false},
-    {E::OBJ_SHOKUJIGUCHI, AREA_SYOKUJIMADO, false},
-    {E::OBJ_NOTE, AREA_NOTE, false},
-};
-
-struct PickUp {
-    int obj;
-    ITEM_NO item;
-    int sw;
-};
-
-// Things that are simply picked up and gone: the item first, then its switch.
-const PickUp kPickUps[] = {
-    {E::OBJ_OMOCHI, ITEM_OMOCHI, EVSW_ITEM_OMOCHI},         {E::OBJ_OHASHI, ITEM_OHASHI, EVSW_ITEM_OHASHI},
-    {E::OBJ_KINOBOU, ITEM_KINOBOU, EVSW_ITEM_KINOBOU},      {E::OBJ_HIMO, ITEM_HIMO, EVSW_ITEM_HIMO},
-    {E::OBJ_SYOKUJI_ZOOM, ITEM_SYOKUJI, EVSW_ITEM_SYOKUJI},
-};
-
 }  // namespace
 
 bool EscapeObjManager::respondFirstCell() {
-    if (leadAway(kWays)) return true;
-    for (const PickUp& p : kPickUps)
-        if (p.obj == _objId) {
-            take(p.item);
-            setSwitch(p.sw, GET);
-            destroySelf();
-            return true;
-        }
-
     switch (_objId) {
         case OBJ_ZOUKIN:
             // The nail stays where the rag hung.
@@ -64,12 +23,6 @@ bool EscapeObjManager::respondFirstCell() {
             setSprite("Images/map_01_02");
             setSwitch(EVSW_ITEM_ZOUKIN, GET);
             take(ITEM_ZOUKIN);
-            return true;
-
-        case OBJ_HOUKI:
-            setSwitch(EVSW_ITEM_HOUKI, GET);
-            take(ITEM_HOUKI);
-            destroySelf();
             return true;
 
         case OBJ_NOTE_ZOOM:

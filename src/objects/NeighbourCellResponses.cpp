@@ -14,20 +14,6 @@ namespace {
 using E = EscapeObjManager;
 using Ev = EventContainer;
 
-using Way = EscapeObjManager::Way;
-
-// Ways to another view, whatever is selected and whether drawn or not.
-const Way kWays[] = {
-    {E::OBJ_JYAGUCHI_B, AREA_SENMENDAI_B, false},
-    {E::OBJ_B_TANA, AREA_GIMIC_4POLL, false},
-    {E::OBJ_GIMIC16, AREA_GIMIC_16BUTTON, false},
-    {E::OBJ_GIMIC_BAR, AREA_GIMIC_COLORBAR, false},
-    {E::OBJ_NANKINBOX, AREA_NANKINBOX, false},
-    {E::OBJ_ANA_B, AREA_A_WINDOWSIDE, true},  // back up through the hole into the first cell
-    {E::OBJ_GOMIHAKO, AREA_GOMIHAKO, false},
-    {E::OBJ_SOTOMADO, AREA_A_DOORSIDE, true},  // back in through the first cell's window
-};
-
 // Five counted rolls loosen the handle; the tap after them takes it off.
 constexpr int kRollsToLoosen = 5;
 constexpr float kHandleAfter = 0.7f;
@@ -37,21 +23,7 @@ constexpr float kRopeAfter = 0.5f;
 }  // namespace
 
 bool EscapeObjManager::respondNeighbourCell() {
-    if (leadAway(kWays)) return true;
-
     switch (_objId) {
-        case OBJ_TUMAYOUJI:
-            setSwitch(EVSW_ITEM_TSUMAYOUJI, GET);
-            take(ITEM_TSUMAYOUJI);
-            destroySelf();
-            return true;
-
-        case OBJ_ENPITSU:
-            take(ITEM_ENPITSU);
-            setSwitch(EVSW_ITEM_ENPITSU, GET);
-            destroySelf();
-            return true;
-
         case OBJ_TSUKUE:
             // The desk stays, propped up on its blocks.
             if (evSwitch(EVSW_ITEM_DESK_FOOT) != NON) return true;

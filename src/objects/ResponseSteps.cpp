@@ -82,18 +82,6 @@ void EscapeObjManager::goTo(AREA_NO area) { createTran(area); }
 
 void EscapeObjManager::goDeepTo(AREA_NO area) { createTranFadeDeep(area); }
 
-bool EscapeObjManager::leadAway(std::span<const Way> ways) {
-    for (const Way& w : ways)
-        if (w.obj == _objId) {
-            if (w.deep)
-                goDeepTo(w.to);
-            else
-                goTo(w.to);
-            return true;
-        }
-    return false;
-}
-
 void EscapeObjManager::queue(std::vector<EventContainer> steps) {
     GameSceneManager* gsm = scene();
     if (!gsm) return;

@@ -1,35 +1,31 @@
-// The fixed tables of the game scene, kept apart from the controller so that
-// they can be read (and checked) without a running scene: which templates make
-// up each view, where the move-down arrow leads, the hints in the order they
-// are tried, the opening and ending scripts, and the texts the scene shows.
+// What the game scene reads of the content lists (each view's picture,
+// templates and move-down target, the hints in the order they are tried),
+// kept apart from the controller so that it can be read (and checked)
+// without a running scene; and the opening and ending scripts and the texts
+// the scene shows.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "scene/EventContainer.h"
+#include "state/Content.h"
 
 namespace kel {
 
-/// "Images/map_0N_01" below area 10, "Images/map_NN_01" from 10 on.
+/// The area's background as listed; for a value the lists do not know, the
+/// numbered name ("Images/map_0N_01" below 10, "Images/map_NN_01" from 10 on).
 std::string areaBackgroundPath(int area);
 
 /// Template names created for an area, in creation order (none for an
-/// area without objects or a value outside the game).
+/// area without objects or a value outside the lists).
 const std::vector<std::string>& areaTemplates(int area);
 
 /// Where the move-down arrow leads from an area; the first room for values
-/// outside the ordinary views.
+/// outside the lists.
 int moveDownTarget(int area);
 
-/// One hint: it fits when switch `sw` holds `value` (or, when `orSw` is set,
-/// switch `orSw` holds it too). Rows are tried from the top.
-struct HintRow {
-    int sw;
-    int value;
-    int orSw;  // -1 when the row tests one switch
-    std::vector<std::string> texts;
-};
+/// The hint rows, tried from the top.
 const std::vector<HintRow>& hintTable();
 /// The texts of the first row that fits the switches read through `sw`;
 /// empty once every row is passed (the ladder is up).

@@ -2,7 +2,6 @@
 
 namespace kel {
 
-static_assert(EVSW_MAX == 29 && ITEM_MAX == 24, "the progress record's sizes are fixed by the save data");
 
 std::string areaName(int v) { return enumName<AREA_NO>(v); }
 std::string eventSwitchName(int v) { return enumName<EVENTSWITCH>(v); }

@@ -39,13 +39,14 @@ int readInt(KeyValueStore& s, const char* key, int def) {
 }
 
 // A save written by some other build, or damaged, could hold an area the
-// game has no view for; the starting view is the safe place to be.
+// lists have no view for; the starting view is the safe place to be.
 AREA_NO readArea(KeyValueStore& s, const char* key) {
-    int v = readInt(s, key, AREA_A_WINDOWSIDE);
-    if (v < AREA_A_TUTRIALROOM || v > AREA_ENDING) {
+    const int start = content().startArea();
+    int v = readInt(s, key, start);
+    if (!content().area(v)) {
         log::error(std::string("save data: \"") + key + "\" holds " + std::to_string(v) +
-                   ", which is no area; starting at area 1");
-        return AREA_A_WINDOWSIDE;
+                   ", which is no area of the content lists; starting at area " + std::to_string(start));
+        return static_cast<AREA_NO>(start);
     }
     return static_cast<AREA_NO>(v);
 }
@@ -168,7 +169,7 @@ void GameManager::LoadGameData() {
     if (s.exists(kEventSwitch)) sw = s.loadIntList(kEventSwitch);
     eventSwitch = sw ? std::move(*sw) : std::vector<int>{};
     // Older saves may know fewer switches; a longer list is kept as it is.
-    while (eventSwitch.size() < static_cast<size_t>(EVSW_MAX)) eventSwitch.push_back(NON);
+    while (eventSwitch.size() < static_cast<size_t>(content().switchCount())) eventSwitch.push_back(NON);
 
     std::optional<std::vector<int32_t>> it;
     if (s.exists(kItems)) it = s.loadIntList(kItems);
@@ -177,9 +178,9 @@ void GameManager::LoadGameData() {
         for (int v : *it) {
             // The inventory draws pictures by item number: a value that names
             // no item would show nothing and could never be used up.
-            if (v <= ITEM_NON || v >= ITEM_MAX) {
+            if (v <= ITEM_NON || !content().item(v)) {
                 log::error("save data: \"ITEMS\" holds " + std::to_string(v) +
-                           ", which is no item; left out");
+                           ", which is no item of the content lists; left out");
                 continue;
             }
             items.push_back(v);

@@ -15,6 +15,7 @@
 #include "engine/Assets.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "state/Content.h"
 #include "state/Settings.h"
 
 namespace kel::app {
@@ -119,21 +120,24 @@ TEST_F(BadDataTest, WriteSaveRefusesValuesOutsideTheirKeysRanges) {
     files::useFolders(KEL_BUILD_DIR "/assets");
     std::ofstream(dir_ / "good.json") << R"({"NOW_AREANO": 4, "ITEMS": [3]})";
     ASSERT_EQ(0, writeSave((dir_ / "data").string(), (dir_ / "good.json").string()));
+    // What the lists do not name is refused: one past the last area and item.
+    const std::string area = std::to_string(content().areas().back().no + 1);
+    const std::string item = std::to_string(content().items().back().no + 1);
     struct Case {
-        const char* json;
-        const char* message;  // part of the message after "FILE: "
+        std::string json;
+        std::string message;  // part of the message after "FILE: "
     };
     const Case cases[] = {
-        {R"({"NOW_AREANO": 99999999999})", "key NOW_AREANO: 99999999999 is outside 0 to 24"},
-        {R"({"NOW_AREANO": 25})", "key NOW_AREANO: 25 is outside"},
-        {R"({"LAST_AREANO": -1})", "key LAST_AREANO: -1 is outside"},
-        {R"({"LAUNCH_COUNT": 4294967296})", "key LAUNCH_COUNT: 4294967296 is outside"},
+        {R"({"NOW_AREANO": 99999999999})", "key NOW_AREANO: 99999999999 is not a 32-bit integer"},
+        {R"({"NOW_AREANO": )" + area + "}", "key NOW_AREANO: " + area + " is no area of the content lists"},
+        {R"({"LAST_AREANO": -1})", "key LAST_AREANO: -1 is no area"},
+        {R"({"LAUNCH_COUNT": 4294967296})", "key LAUNCH_COUNT: 4294967296 is not a 32-bit integer"},
         {R"({"FIRST_FLG": 18446744073709551615})", "key FIRST_FLG:"},
         {R"({"NEWGAME_FLG": 1.5})", "key NEWGAME_FLG: expected an integer"},
-        {R"({"ITEMS": [3, 24]})", "key ITEMS: entry 1 (24) is outside 1 to 23"},
-        {R"({"ITEMS": [0]})", "key ITEMS: entry 0 (0) is outside"},
+        {R"({"ITEMS": [3, )" + item + "]}", "key ITEMS: entry 1 (" + item + " is no item of the content lists)"},
+        {R"({"ITEMS": [0]})", "key ITEMS: entry 0 (0 is no item"},
         {R"({"ITEMS": 3})", "key ITEMS: expected a list"},
-        {R"({"EVENTSWITCH": [0, 4]})", "key EVENTSWITCH: entry 1 (4) is outside 0 to 3"},
+        {R"({"EVENTSWITCH": [0, 4]})", "key EVENTSWITCH: entry 1 (4 is outside 0 to 3)"},
         {R"({"EVENTSWITCH": [0, "1"]})", "key EVENTSWITCH: entry 1 is not an integer"},
         {R"({"NOW_AREANO": 2, "SCORE": 1})", "key SCORE: not a key of the save data"},
     };

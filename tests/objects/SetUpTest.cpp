@@ -341,19 +341,22 @@ TEST_F(EscapeObjectsTest, TemplatesCannotSetTheObjectsOwnState) {
     EXPECT_EQ(int(o->getComponent<EscapeObjManager>()->_objId), 45);
     EXPECT_EQ(o->getComponent<EscapeObjManager>()->items_bk, (std::vector<int>{1, 2}));
 
-    // A value that names no escape object: said so, and left as it was made.
-    log::clear();
-    Json odd = {{"name", "odd"},
-                {"components",
-                 {{{"type", "SpriteRenderer"}, {"sprite", "Images/map_01_04"}},
-                  {{"type", "EscapeObjManager"}, {"_objId", 99}}}}};
-    GameObject* strange = eng->world().instantiateJson(odd, "odd.json", gsm()->gameObject(), nullptr, "odd");
-    frames(1);
-    ASSERT_NE(strange, nullptr);
-    EXPECT_TRUE(drawn(strange));
-    bool said = false;
-    for (auto& l : log::lines()) said |= l.find("99 names no escape object") != std::string::npos;
-    EXPECT_TRUE(said);
+    // A value the lists do not know is an error of the template's file,
+    // named with the object, not an object that silently never answers.
+    for (Json id : {Json(99), Json("OBJ_NOWHERE")}) {
+        SCOPED_TRACE(id.dump());
+        log::clear();
+        Json odd = {{"name", "odd"},
+                    {"components",
+                     {{{"type", "SpriteRenderer"}, {"sprite", "Images/map_01_04"}},
+                      {{"type", "EscapeObjManager"}, {"_objId", id}}}}};
+        EXPECT_EQ(eng->world().instantiateJson(odd, "odd.json", gsm()->gameObject(), nullptr, "odd"), nullptr);
+        bool said = false;
+        for (auto& l : log::lines())
+            said |= l.find("odd.json") != std::string::npos && l.find("odd") != std::string::npos &&
+                    l.find(id.dump() + " names no escape object") != std::string::npos;
+        EXPECT_TRUE(said);
+    }
 }
 
 TEST(ObjIdNames, NameOrNumber) {
@@ -375,8 +378,8 @@ TEST(ObjIdNames, NameOrNumber) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(EscapeObjManager::objIdFromName(c.in), c.out);
     }
-    for (int v = 0; v < EscapeObjManager::kObjIdCount; ++v)
-        EXPECT_EQ(EscapeObjManager::objIdFromName(EscapeObjManager::objIdName(v)), v);
+    for (const ObjectEntry& o : content().objects())
+        EXPECT_EQ(EscapeObjManager::objIdFromName(EscapeObjManager::objIdName(o.id)), o.id);
 }
 
 }  // namespace

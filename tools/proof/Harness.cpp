@@ -88,21 +88,14 @@ struct Recorder {
 };
 Recorder gRec;
 
-// What may have left the bar for good: an item whose switch says it was used
-// up, or whose product was made.
+// What may have left the bar for good besides the ingredients of a recipe
+// whose product was made: the first set of window bars, carried on as the
+// pair, and the four things the solved four-pole device keeps on its poles.
 struct Consumed {
     int item;
     int productSwitch;
 };
-constexpr Consumed kConsumedBy[] = {
-    {ITEM_HOUKI, EVSW_ITEM_HOUKI_HIMO},
-    {ITEM_HIMO, EVSW_ITEM_HOUKI_HIMO},
-    {ITEM_HOUKI_HIMO, EVSW_ITEM_HOUKI_HIMO_OMOCHI},
-    {ITEM_OMOCHI, EVSW_ITEM_HOUKI_HIMO_OMOCHI},
-    {ITEM_KINOBOU, EVSW_ITEM_TATAMI_KAGI},
-    {ITEM_KAGIZUME, EVSW_ITEM_TATAMI_KAGI},
-    {ITEM_TETUGOUSHI2, EVSW_ITEM_HASHIGO},
-    {ITEM_ROPE, EVSW_ITEM_HASHIGO},
+constexpr Consumed kConsumedInPlay[] = {
     {ITEM_TETUGOUSHI, EVSW_ITEM_TETUGOUSHI2},
     {ITEM_TSUMAYOUJI, EVSW_ITEM_DRIVER},
     {ITEM_ENPITSU, EVSW_ITEM_DRIVER},
@@ -115,12 +108,17 @@ constexpr Consumed kConsumedBy[] = {
 std::vector<int> itemsOwed(const Record& r) {
     std::vector<int> out;
     auto sw = [&](int i) { return i >= 0 && i < int(r.switches.size()) ? r.switches[size_t(i)] : 0; };
-    for (int item = 1; item < ITEM_MAX; ++item) {
-        if (sw(item - 1) != GET) continue;
+    const Content& c = content();
+    for (const ItemEntry& item : c.items()) {
+        if (sw(item.sw) != GET) continue;
         bool gone = false;
-        for (const Consumed& c : kConsumedBy)
-            if (c.item == item && sw(c.productSwitch) != NON) gone = true;
-        if (!gone) out.push_back(item);
+        for (const RecipeEntry& recipe : c.recipes())
+            if ((recipe.first == item.no || recipe.second == item.no) && c.item(recipe.makes) &&
+                sw(c.item(recipe.makes)->sw) != NON)
+                gone = true;
+        for (const Consumed& k : kConsumedInPlay)
+            if (k.item == item.no && sw(k.productSwitch) != NON) gone = true;
+        if (!gone) out.push_back(item.no);
     }
     return out;
 }
@@ -187,7 +185,7 @@ Record readRecord(KeyValueStore& store) {
     r.launchCount = store.loadInt("LAUNCH_COUNT").value_or(0);
     r.newGameFlg = store.loadInt("NEWGAME_FLG").value_or(0);
     r.firstFlg = store.loadInt("FIRST_FLG").value_or(0);
-    auto sw = store.loadIntList("EVENTSWITCH").value_or(std::vector<int32_t>(EVSW_MAX, 0));
+    auto sw = store.loadIntList("EVENTSWITCH").value_or(std::vector<int32_t>(size_t(content().switchCount()), 0));
     auto it = store.loadIntList("ITEMS").value_or(std::vector<int32_t>{});
     r.switches.assign(sw.begin(), sw.end());
     r.items.assign(it.begin(), it.end());
@@ -334,7 +332,7 @@ Outcome Game::settle(double seconds) {
             g = sceneManager();
             inv = inventory();
         }
-        if (gm && gm->nowAreaNo == AREA_ENDING) {
+        if (gm && gm->nowAreaNo == content().endingArea()) {
             out.ending = true;
             return out;
         }

@@ -50,11 +50,22 @@ pid_t spawn(const std::string& binary, const std::vector<std::string>& args, int
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    // Every game started plays the same content as the search.
+    static std::string flag = "--extra-assets";
+    if (!extraAssetsFolder().empty()) {
+        argv.push_back(flag.data());
+        argv.push_back(extraAssetsFolder().data());
+    }
     argv.push_back(nullptr);
     execv(binary.c_str(), argv.data());
     _exit(127);
 }
 }  // namespace
+
+std::string& extraAssetsFolder() {
+    static std::string folder;
+    return folder;
+}
 
 int runGame(const std::string& binary, const std::vector<std::string>& args, std::string* output) {
     int fds[2] = {-1, -1};

@@ -12,6 +12,9 @@ namespace kel::proof {
 std::string makeTempDir(const std::string& stem);
 void removeDir(const std::string& dir);
 
+/// The maker's asset folder every game process is started with ("" for none).
+std::string& extraAssetsFolder();
+
 /// Runs the game to its end; the exit status, or -1 when it could not start.
 int runGame(const std::string& binary, const std::vector<std::string>& args, std::string* output = nullptr);
 /// Starts the game and SIGKILLs it after `seconds` of wall time (unless it

@@ -350,10 +350,8 @@ private:
     int hintRow(const Record& r) const {
         const auto& table = hintTable();
         auto sw = [&](int i) { return i >= 0 && i < int(r.switches.size()) ? r.switches[size_t(i)] : 0; };
-        for (size_t i = 0; i < table.size(); ++i) {
-            const HintRow& row = table[i];
-            if (sw(row.sw) == row.value || (row.orSw >= 0 && sw(row.orSw) == row.value)) return int(i);
-        }
+        for (size_t i = 0; i < table.size(); ++i)
+            if (hintFits(table[i], sw)) return int(i);
         return int(table.size());  // every row passed: no hint
     }
     void seenHintRow(int id) { hintRows_[hintRow(nodes_[size_t(id)].record)].push_back(id); }
@@ -516,7 +514,8 @@ private:
         }
         // Objects and items that never made a difference.
         std::string never, idle;
-        for (int v = 0; v < EscapeObjManager::kObjIdCount; ++v) {
+        for (const ObjectEntry& o : content().objects()) {
+            const int v = o.id;
             if (!tappedObjects_.count(v))
                 never += " " + EscapeObjManager::objIdName(v);
             else if (!usefulObjects_.count(v))
@@ -529,7 +528,8 @@ private:
         for (auto& n : nodes_)
             for (int v : n.record.items) carried.insert(v);
         std::string unused, neverCarried;
-        for (int v = 1; v < ITEM_MAX; ++v) {
+        for (const ItemEntry& item : content().items()) {
+            const int v = item.no;
             if (!carried.count(v))
                 neverCarried += " " + itemName(v);
             else if (!usefulItems_.count(v))

@@ -29,12 +29,13 @@ std::string wholeRecordProblem(KeyValueStore& store) {
     if (present == 0) return {};  // nothing saved yet: a fresh install
     if (present != 7) return "the store holds " + std::to_string(present) + " of the 7 keys";
     Record r = readRecord(store);
-    if (r.area < 0 || r.area > 24) return "area " + std::to_string(r.area);
-    if (r.switches.size() < size_t(EVSW_MAX)) return "a switch list of " + std::to_string(r.switches.size());
+    if (!content().area(r.area)) return "area " + std::to_string(r.area);
+    if (r.switches.size() < size_t(content().switchCount()))
+        return "a switch list of " + std::to_string(r.switches.size());
     for (int v : r.switches)
         if (v < 0 || v > 3) return "a switch value " + std::to_string(v);
     for (int v : r.items)
-        if (v <= 0 || v >= ITEM_MAX) return "an item value " + std::to_string(v);
+        if (v <= 0 || !content().item(v)) return "an item value " + std::to_string(v);
     return {};
 }
 
@@ -335,7 +336,7 @@ private:
                     why = "the continue ended with " + std::to_string(crc) + ": " + out.substr(0, 300);
                 else if (!readDump(dump, got, selection, look))
                     why = "the continue wrote no dump";
-                else if (saved.area == AREA_ENDING) {
+                else if (saved.area == content().endingArea()) {
                     // Continued in the ending view, the ending plays again and
                     // starts the progress afresh.
                     if (got.area != AREA_A_WINDOWSIDE || !got.items.empty() ||

@@ -4,24 +4,28 @@
 //            saved, restarted and continued
 //   soak     random taps with invariants checked, and SIGKILLed processes
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "Search.h"
 #include "Soak.h"
+#include "app/AssetOverlay.h"
 #include "app/Options.h"
 #include "platform/ads/StandInAdNetwork.h"
 #include "engine/Log.h"
 #include "platform/files/FolderFileSystem.h"
 #include "ProcessRun.h"
+#include "state/Content.h"
 #include "state/Settings.h"
 
 namespace {
 const char* kUsage =
     "usage: kelvarro-proof search [--max-states N] [--round-trip] [--process-sample N] [--script-out FILE] "
     "[--jobs N]\n"
-    "                             [--assets DIR] [--game BIN] [--verbose]\n"
+    "                             [--assets DIR] [--extra-assets DIR] [--game BIN] [--verbose]\n"
     "       kelvarro-proof soak [--taps N] [--kills N] [--seed N] [--script-out FILE] [--assets DIR]\n"
+    "                           [--extra-assets DIR]\n"
     "                           [--walkthrough DRIVE] [--game BIN] [--verbose]\n";
 
 bool number(const char* s, long& out) {
@@ -78,6 +82,8 @@ int main(int argc, char** argv) {
             sk.scriptOut = so.scriptOut;
         } else if (a == "--assets")
             text(assets);
+        else if (a == "--extra-assets")
+            text(proof::extraAssetsFolder());
         else if (a == "--game")
             text(game);
         else if (a == "--record")
@@ -106,6 +112,16 @@ int main(int argc, char** argv) {
     // The game's own assets; the data folder is never touched (memory stores).
     const std::string scratch = proof::makeTempDir("kelvarro-proof");
     files::useFolders(assets, scratch);
+    if (!proof::extraAssetsFolder().empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(proof::extraAssetsFolder(), ec)) {
+            std::cerr << "kelvarro-proof: --extra-assets: no such folder: " << proof::extraAssetsFolder() << "\n";
+            return 2;
+        }
+        proof::extraAssetsFolder() = std::filesystem::absolute(proof::extraAssetsFolder()).string();
+        app::useAssetOverlay(proof::extraAssetsFolder());
+    }
+    loadContent();
     loadSettings("settings.json", "");
     // Ads show no card that holds the game, as in drive scripts.
     ads::standInSwitches().cardSeconds = settings().adCardSeconds.value_or(0.0);

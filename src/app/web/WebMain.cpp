@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     log::setVerbose(opt.verbose);
     if (opt.dataDir.empty()) opt.dataDir = "default";
     web::useBrowserFiles("/assets", opt.dataDir);
+    loadContent();
     int rc = -1;
     if (opt.mode == Options::Mode::DumpSave) rc = dumpSave(opt.dataDir);
     if (opt.mode == Options::Mode::WriteSave) rc = writeSave(opt.dataDir, opt.saveFile);
