@@ -17,10 +17,11 @@ constexpr const char* kAdditionsFile = "additions.json";
 constexpr const char* kSections[] = {"areas", "switches", "items", "objects", "recipes", "hints"};
 const char* const kValueNames[] = {"NON", "GET", "SET", "ON"};
 
-/// One entry as read, with the file it last came from.
+/// One entry as read, with the file and the place in it it last came from.
 struct RawEntry {
     Json data;
     std::string file;
+    size_t index = 0;
 };
 using RawLists = std::map<std::string, std::vector<RawEntry>>;
 
@@ -113,9 +114,10 @@ private:
                     // An addition with a number already listed changes the fields it names.
                     for (auto it = e.begin(); it != e.end(); ++it) have.data[it.key()] = it.value();
                     have.file = file;
+                    have.index = index;
                     return;
                 }
-            list.push_back({e, file});
+            list.push_back({e, file, index});
             return;
         }
         if (section == "hints" && additions && e.contains("before")) {
@@ -129,10 +131,10 @@ private:
             if (at == list.end()) {
                 fail(label + ": \"before\" names no row of the hint list; the row goes last");
             }
-            list.insert(at, {e, file});
+            list.insert(at, {e, file, index});
             return;
         }
-        list.push_back({e, file});
+        list.push_back({e, file, index});
     }
 
     void collectNames(const std::string& section, const char* key, std::map<std::string, int>& names) {
@@ -140,7 +142,7 @@ private:
         std::set<int> seen;
         for (size_t i = 0; i < list.size();) {
             const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel(section, i, e);
+            const std::string label = list[i].file + ": " + entryLabel(section, list[i].index, e);
             std::string why;
             if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
                 why = "no \"name\"";
@@ -203,7 +205,7 @@ private:
         auto& list = raw_["areas"];
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("areas", i, e);
+            const std::string label = list[i].file + ": " + entryLabel("areas", list[i].index, e);
             AreaEntry a;
             a.no = e["no"].get<int>();
             a.name = e["name"].get<std::string>();
@@ -231,7 +233,7 @@ private:
         auto& list = raw_["items"];
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("items", i, e);
+            const std::string label = list[i].file + ": " + entryLabel("items", list[i].index, e);
             ItemEntry it;
             it.no = e["no"].get<int>();
             it.name = e["name"].get<std::string>();
@@ -258,7 +260,7 @@ private:
         auto& list = raw_["objects"];
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("objects", i, e);
+            const std::string label = list[i].file + ": " + entryLabel("objects", list[i].index, e);
             ObjectEntry o;
             o.id = e["id"].get<int>();
             o.name = e["name"].get<std::string>();
@@ -291,7 +293,7 @@ private:
         auto& list = raw_["recipes"];
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("recipes", i, e);
+            const std::string label = list[i].file + ": " + entryLabel("recipes", list[i].index, e);
             const Json& pair = e.value("items", Json());
             std::optional<int> a, b, makes = ref(e.value("makes", Json()), itemNo_);
             if (pair.is_array() && pair.size() == 2) {
@@ -318,7 +320,7 @@ private:
         auto& list = raw_["hints"];
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("hints", i, e) + " (row " +
+            const std::string label = list[i].file + ": " + entryLabel("hints", list[i].index, e) + " (row " +
                                       std::to_string(i + 1) + ")";
             HintRow row;
             auto sw = ref(e.value("switch", Json()), switchNo_);

@@ -20,16 +20,16 @@ public:
     }
 };
 
-TEST_F(AreasTest, MoveDownLeadsFromEveryAreaToItsRoomSide) {
+TEST_F(AreasTest, MoveDownLeadsFromEveryAreaWhereTheListsSay) {
     struct Row {
         int from, to;
     };
-    const Row table[] = {
-        {0, 1},   {1, 2},   {2, 1},   {3, 22},  {4, 2},   {5, 2},   {6, 1},   {7, 2},   {8, 1},
-        {9, 1},   {10, 1},  {11, 1},  {12, 11}, {13, 1},  {14, 1},  {15, 22}, {16, 15}, {17, 15},
-        {18, 15}, {19, 15}, {20, 21}, {21, 20}, {22, 15}, {23, 15}, {24, 0},  {25, 0},  {-1, 0},
-    };
-    for (const Row& row : table) {
+    // Every listed view, and values the lists do not know, which lead to the first room.
+    std::vector<Row> rows;
+    for (const AreaEntry& a : content().areas()) rows.push_back({a.no, a.moveDown});
+    rows.push_back({content().areas().back().no + 1, AREA_A_TUTRIALROOM});
+    rows.push_back({-1, AREA_A_TUTRIALROOM});
+    for (const Row& row : rows) {
         SCOPED_TRACE("from area " + std::to_string(row.from));
         gm->nowAreaNo = static_cast<AREA_NO>(row.from);
         gsm->pushMoveDown();
@@ -37,9 +37,29 @@ TEST_F(AreasTest, MoveDownLeadsFromEveryAreaToItsRoomSide) {
         EXPECT_EQ(E::EVENT_AREATRAN_FADE, gsm->_eventList[0].evID) << "every way down is a fade";
         playToIdle();
         EXPECT_EQ(row.to, gm->nowAreaNo);
-        EXPECT_EQ(areaPicture(row.to), background());
+        EXPECT_EQ(content().area(row.to)->background, background());
         EXPECT_EQ(row.to, savedArea());
     }
+}
+
+TEST(AreaLists, EveryArrowLeadsDownToAPairOfMainViews) {
+    // The main views of a place are two views whose arrows lead to each
+    // other (the two walls of a cell, the two sides of the garden). From
+    // every other view the arrow leads there within three steps, and never
+    // through the ending, whose arrow leads back to the first room.
+    auto down = [](int area) { return content().area(area)->moveDown; };
+    auto isMain = [&](int area) { return down(area) != area && down(down(area)) == area; };
+    for (const AreaEntry& a : content().areas()) {
+        SCOPED_TRACE(a.name);
+        int at = a.no, steps = 0;
+        while (!isMain(at) && steps < 3) {
+            at = down(at);
+            ++steps;
+            EXPECT_FALSE(content().area(at)->ending) << "the arrow leads through the ending";
+        }
+        EXPECT_TRUE(isMain(at)) << "no pair of main views within three steps";
+    }
+    EXPECT_EQ(down(content().endingArea()), AREA_A_TUTRIALROOM);
 }
 
 TEST_F(AreasTest, AFadeSavesTheNewAreaBeforeTheSwapIsVisible) {

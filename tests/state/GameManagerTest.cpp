@@ -76,11 +76,12 @@ TEST_F(GameManagerTest, EmptyStoreGivesDefaultsAndAnySwitchChangeWritesTheWholeR
     EXPECT_EQ(gm->CheckEvSwitch(EVSW_ITEM_HOUKI), GET);
 }
 
-TEST_F(GameManagerTest, StoredSwitchListsArePaddedTo29AndLongerOnesKept) {
+TEST_F(GameManagerTest, StoredSwitchListsArePaddedToTheListedSwitchesAndLongerOnesKept) {
     struct Case {
         size_t stored, loaded;
     };
-    for (Case c : {Case{0, 29}, Case{25, 29}, Case{29, 29}, Case{31, 31}}) {
+    const size_t n = size_t(content().switchCount());
+    for (Case c : {Case{0, n}, Case{n - 4, n}, Case{n, n}, Case{n + 2, n + 2}}) {
         SCOPED_TRACE(c.stored);
         TearDown();
         SetUp();
