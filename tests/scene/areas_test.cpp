@@ -105,39 +105,20 @@ TEST_F(AreasTest, EachAreaShowsItsPictureAndCreatesItsObjectsInOrder) {
         std::string picture;
         std::vector<std::string> templates;
     };
-    const std::vector<Row> rows = {
-        {0, "Images/map_00_01", {}},
-        {1,
-         "Images/map_01_01",
-         {"openingObj", "futonPf", "houkiPf", "jyaguchiPf", "goSenmenA_Pf", "shokujiPf", "tanaPf",
-          "tetsugoushiPf", "toirePf", "tvPf", "zoukinPf", "tatamiPf", "anaPf"}},
-        {2, "Images/map_02_01", {"shokujiguchiPf", "notePf", "yogorePf"}},
-        {3, "Images/map_03_01", {"tumaPf"}},
-        {4, "Images/map_04_01", {"yogoreZoomPf"}},
-        {5, "Images/map_05_01", {"hariPf", "shokujiZoomPf"}},
-        {6, "Images/map_06_01", {"shokujiDeskPf"}},
-        {7, "Images/map_07_01", {"noteZoomPf"}},
-        {8, "Images/map_08_01", {"tvmonitorPf"}},
-        {9, "Images/map_09_01", {"futonZoomPf"}},
-        {10, "Images/map_10_01", {"jyaguchiZoomAPf"}},
-        {11, "Images/map_11_01", {"tankPf"}},
-        {12, "Images/map_12_01", {"himoPf"}},
-        {13, "Images/map_13_01", {}},
-        {14, "Images/map_14_01", {"tetsuzoomPf"}},
-        {15,
-         "Images/map_15_01",
-         {"jyaguchibPf", "tana_b_Pf", "ana_b_Pf", "nankinPf", "gimic16Pf", "gimicbarPf"}},
-        {16, "Images/map_16_01", {"gimic4Pf"}},
-        {17, "Images/map_17_01", {"gimic16ZoomPf"}},
-        {18, "Images/map_18_01", {"gimicBarZoomPf"}},
-        {19, "Images/map_19_01", {"nankinZoomPf"}},
-        {20, "Images/map_20_01", {"hashigoPf"}},
-        {21, "Images/map_21_01", {"sotomadoPf", "tetsugoushiBsotoPf"}},
-        {22, "Images/map_22_01", {"tsukuePf", "gomihakoPf", "enpitsuPf"}},
-        {23, "Images/map_23_01", {"jyaguchiZoomBPf"}},
-        {25, "Images/map_25_01", {}},             // outside the game: the path rule, no objects
-        {24, "Images/map_24_01", {"endingObj"}},  // last: the ending resets the progress
+    // Every listed view with its listed picture and object set, the ending
+    // last (it resets the progress); the shipped pictures keep the numbered
+    // names ("Images/map_0N_01"). A value outside the lists: the numbered
+    // name, no objects.
+    auto numbered = [](int area) {
+        return (area < 10 ? "Images/map_0" : "Images/map_") + std::to_string(area) + "_01";
     };
+    std::vector<Row> rows;
+    for (const AreaEntry& a : content().areas())
+        if (!a.ending) rows.push_back({a.no, numbered(a.no), a.templates});
+    const int outside = content().areas().back().no + 1;
+    rows.push_back({outside, numbered(outside), {}});
+    const AreaEntry& ending = *content().area(content().endingArea());
+    rows.push_back({ending.no, numbered(ending.no), ending.templates});
     for (const Row& row : rows) {
         SCOPED_TRACE("area " + std::to_string(row.area));
         gsm->transitionArea(row.area);

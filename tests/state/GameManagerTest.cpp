@@ -9,6 +9,9 @@
 namespace kel::testing {
 namespace {
 
+// The length a loaded switch list has: one entry for every listed switch.
+size_t switches() { return size_t(content().switchCount()); }
+
 using Value = std::variant<int32_t, std::vector<int32_t>>;
 
 std::map<std::string, Value> contents(KeyValueStore& s) {
@@ -31,7 +34,7 @@ protected:
         store->saveInt("LAUNCH_COUNT", 3);
         store->saveInt("NEWGAME_FLG", 1);
         store->saveInt("FIRST_FLG", firstFlg);
-        std::vector<int32_t> sw(29, GET);
+        std::vector<int32_t> sw(switches(), GET);
         sw[EVSW_LANCH_TIME] = ON;
         store->saveIntList("EVENTSWITCH", sw);
         store->saveIntList("ITEMS", {ITEM_HOUKI, ITEM_ZOUKIN});
@@ -57,7 +60,7 @@ TEST_F(GameManagerTest, EmptyStoreGivesDefaultsAndAnySwitchChangeWritesTheWholeR
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->nowAreaNo, AREA_A_WINDOWSIDE);
     EXPECT_EQ(gm->lastAreaNo, AREA_A_WINDOWSIDE);
-    EXPECT_EQ(gm->eventSwitch, std::vector<int>(29, NON));
+    EXPECT_EQ(gm->eventSwitch, std::vector<int>(switches(), NON));
     EXPECT_TRUE(gm->items.empty());
     EXPECT_EQ(gm->launchCount, 0);
     EXPECT_EQ(gm->tyutorialFlg, 0);
@@ -68,7 +71,7 @@ TEST_F(GameManagerTest, EmptyStoreGivesDefaultsAndAnySwitchChangeWritesTheWholeR
     EXPECT_EQ(store->savedKeys(), kSevenKeys);
     expectOneTransaction();
     auto saved = contents(*store);
-    std::vector<int32_t> expected(29, NON);
+    std::vector<int32_t> expected(switches(), NON);
     expected[EVSW_ITEM_HOUKI] = GET;
     EXPECT_EQ(saved["EVENTSWITCH"], Value(expected));
     EXPECT_EQ(saved["NOW_AREANO"], Value(int32_t{1}));
@@ -112,7 +115,7 @@ TEST_F(GameManagerTest, ResetKeepsFirstFlagAndWritesDefaultsInOneTransaction) {
     const std::map<std::string, Value> expected = {
         {"NOW_AREANO", int32_t{1}},        {"LAST_AREANO", int32_t{1}},
         {"LAUNCH_COUNT", int32_t{0}},      {"NEWGAME_FLG", int32_t{0}},
-        {"FIRST_FLG", int32_t{1}},         {"EVENTSWITCH", std::vector<int32_t>(29, NON)},
+        {"FIRST_FLG", int32_t{1}},         {"EVENTSWITCH", std::vector<int32_t>(switches(), NON)},
         {"ITEMS", std::vector<int32_t>{}},
     };
     EXPECT_EQ(contents(*store), expected);
@@ -126,7 +129,7 @@ TEST_F(GameManagerTest, FullResetForgetsEverythingButSavesNothing) {
     EXPECT_TRUE(store->savedKeys().empty());
     EXPECT_TRUE(contents(*store).empty());
     EXPECT_EQ(gm->firstMessageFlg, 0);
-    EXPECT_EQ(gm->eventSwitch, std::vector<int>(29, NON));
+    EXPECT_EQ(gm->eventSwitch, std::vector<int>(switches(), NON));
     EXPECT_TRUE(logged("firstMessageFlg = 0"));
 
     gm->SaveGameData();
@@ -150,7 +153,7 @@ TEST_F(GameManagerTest, TwoSavesInARowWriteTheSameValues) {
 TEST_F(GameManagerTest, SwitchIndexOutsideTheListIsLoggedAndHarmless) {
     GameManager* gm = start();
     ASSERT_NE(gm, nullptr);
-    for (int bad : {-1, 29, 1000}) {
+    for (int bad : {-1, int(switches()), 1000}) {
         SCOPED_TRACE(bad);
         log::clear();
         EXPECT_EQ(gm->CheckEvSwitch(bad), 0);
@@ -158,7 +161,7 @@ TEST_F(GameManagerTest, SwitchIndexOutsideTheListIsLoggedAndHarmless) {
         EXPECT_EQ(countLogged("no switch " + std::to_string(bad)), 2);
     }
     EXPECT_TRUE(store->ops.empty());
-    EXPECT_EQ(gm->eventSwitch, std::vector<int>(29, NON));
+    EXPECT_EQ(gm->eventSwitch, std::vector<int>(switches(), NON));
 }
 
 TEST_F(GameManagerTest, DamagedSaveDataFallsBackToSafeValues) {
@@ -171,7 +174,7 @@ TEST_F(GameManagerTest, DamagedSaveDataFallsBackToSafeValues) {
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->nowAreaNo, AREA_A_WINDOWSIDE);
     EXPECT_EQ(gm->lastAreaNo, AREA_A_WINDOWSIDE);
-    EXPECT_EQ(gm->eventSwitch, std::vector<int>(29, NON));
+    EXPECT_EQ(gm->eventSwitch, std::vector<int>(switches(), NON));
     EXPECT_EQ(gm->items, (std::vector<int>{ITEM_HOUKI, ITEM_HIMO}));
     EXPECT_EQ(gm->launchCount, 0);
     EXPECT_TRUE(logged("\"NOW_AREANO\" holds 99"));
