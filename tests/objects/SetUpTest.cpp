@@ -267,24 +267,17 @@ TEST_F(EscapeObjectsTest, ANewGamePlaysTheOpeningOnceAndAContinuedOneNever) {
     ASSERT_NE(gsm(), nullptr);
     const std::vector<EventContainer>& queued = gsm()->_eventList;
     using Ev = EventContainer;
-    struct Step {
-        Ev::EVENT_ID id;
-        float f;
-        std::string s;
-    };
-    const std::vector<Step> opening = {
-        {Ev::EVENT_WAIT, 1.8f, ""}, {Ev::EVENT_MESSAGE, 0, "「ここがお前の部屋だ、入れ」"},
-        {Ev::EVENT_WAIT, 0.2f, ""}, {Ev::EVENT_PLAYSOUND, 0, "jailclose"},
-        {Ev::EVENT_WAIT, 1.5f, ""}, {Ev::EVENT_MESSAGE, 0, "なんで俺がこんなことに"},
-        {Ev::EVENT_WAIT, 0.5f, ""}, {Ev::EVENT_MESSAGE, 0, "こんな刑務所、脱出してやるぞ"},
-        {Ev::EVENT_WAIT, 0.8f, ""}, {Ev::EVENT_TYUTRIAL, 0, ""},
-    };
+    // The opening script as the scene data gives it (its texts and timings
+    // are played through in objects_opening.drive), ending in the tutorial.
+    const std::vector<EventContainer> opening = openingScript();
+    ASSERT_FALSE(opening.empty());
+    EXPECT_EQ(opening.back().evID, Ev::EVENT_TYUTRIAL);
     ASSERT_EQ(queued.size(), opening.size());
     for (size_t i = 0; i < opening.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(queued[i].evID, opening[i].id);
-        EXPECT_FLOAT_EQ(queued[i].evFloat, opening[i].f);
-        EXPECT_EQ(queued[i].evString, opening[i].s);
+        EXPECT_EQ(queued[i].evID, opening[i].evID);
+        EXPECT_FLOAT_EQ(queued[i].evFloat, opening[i].evFloat);
+        EXPECT_EQ(queued[i].evString, opening[i].evString);
     }
     // Seen from now on, but only in memory until the next save.
     EXPECT_EQ(gm()->tyutorialFlg, 1);
