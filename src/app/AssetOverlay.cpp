@@ -10,7 +10,8 @@ namespace {
 
 class OverlayFileSystem final : public IFileSystem {
 public:
-    OverlayFileSystem(std::unique_ptr<IFileSystem> top, IFileSystem& base) : top_(std::move(top)), base_(base) {}
+    OverlayFileSystem(std::unique_ptr<IFileSystem> top, IFileSystem& base)
+        : top_(std::move(top)), base_(base) {}
 
     bool assetExists(const std::string& path) override {
         return top_->assetExists(path) || base_.assetExists(path);

@@ -43,8 +43,9 @@ std::string refusedNumber(const KeyRange& range, const Json& v) {
         case Holds::Area:
             return content().area(n) ? "" : v.dump() + " is no area of the content lists";
         case Holds::SwitchValue:
-            return n >= NON && n <= ON ? "" : v.dump() + " is outside " + std::to_string(NON) + " to " +
-                                                  std::to_string(ON);
+            return n >= NON && n <= ON
+                       ? ""
+                       : v.dump() + " is outside " + std::to_string(NON) + " to " + std::to_string(ON);
         case Holds::Item:
             return n > ITEM_NON && content().item(n) ? "" : v.dump() + " is no item of the content lists";
     }

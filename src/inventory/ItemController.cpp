@@ -30,8 +30,7 @@ constexpr int kLunchFlight = 4;
 
 const ItemEntry* listedItem(int itemNo) {
     const ItemEntry* item = itemNo > ITEM_NON ? content().item(itemNo) : nullptr;
-    if (!item)
-        log::error("ItemController: " + std::to_string(itemNo) + " names no item; no picture shown");
+    if (!item) log::error("ItemController: " + std::to_string(itemNo) + " names no item; no picture shown");
     return item;
 }
 

@@ -18,7 +18,6 @@ namespace {
 
 using E = EscapeObjManager;
 
-
 // The reward of a solved device, timed from the step before.
 constexpr float kRewardFlashAfter = 0.5f;
 constexpr float kRewardOpenAfter = 1.5f;
@@ -50,8 +49,10 @@ void EscapeObjManager::describe(Fields& f) {
         "_objId",
         [this](const Json& j, LoadContext&, std::string& err) {
             std::optional<int> v;
-            if (j.is_string()) v = objIdFromName(j.get<std::string>());
-            else if (j.is_number_integer() && content().object(j.get<int>())) v = j.get<int>();
+            if (j.is_string())
+                v = objIdFromName(j.get<std::string>());
+            else if (j.is_number_integer() && content().object(j.get<int>()))
+                v = j.get<int>();
             if (!v) {
                 err = j.dump() + " names no escape object of the content lists";
                 return false;

@@ -1,369 +1,12 @@
 #include "state/Content.h"
 
 #include <algorithm>
-#include <map>
-#include <optional>
-#include <set>
 
-#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
+#include "state/ContentLoader.h"
 
 namespace kel {
-namespace {
-
-constexpr const char* kListsFile = "content.json";
-constexpr const char* kAdditionsFile = "additions.json";
-constexpr const char* kSections[] = {"areas", "switches", "items", "objects", "recipes", "hints"};
-const char* const kValueNames[] = {"NON", "GET", "SET", "ON"};
-
-/// One entry as read, with the file and the place in it it last came from.
-struct RawEntry {
-    Json data;
-    std::string file;
-    size_t index = 0;
-};
-using RawLists = std::map<std::string, std::vector<RawEntry>>;
-
-const char* keyOf(const std::string& section) {
-    if (section == "objects") return "id";
-    if (section == "recipes" || section == "hints") return nullptr;
-    return "no";
-}
-
-std::string entryLabel(const std::string& section, size_t index, const Json& e) {
-    std::string label = section + "[" + std::to_string(index) + "]";
-    if (e.is_object() && e.contains("name") && e["name"].is_string())
-        label += " \"" + e["name"].get<std::string>() + "\"";
-    return label;
-}
-
-// The default picture names, from the number: "Images/map_0N_01", "Images/m_item_0N".
-std::string numbered(const std::string& prefix, int no, const std::string& suffix) {
-    return prefix + (no < 10 ? "0" : "") + std::to_string(no) + suffix;
-}
-
-}  // namespace
-
-class ContentLoader {
-public:
-    explicit ContentLoader(Content& out, bool checkAssets) : c_(out), checkAssets_(checkAssets) {}
-
-    /// Adds one file's lists: the game's own, or additions merged onto them.
-    bool read(const std::string& text, const std::string& file, bool additions) {
-        Json doc = Json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            fail(file + ": not a JSON object; " + (additions ? "its additions are left out" : "no content"));
-            return false;
-        }
-        for (const char* section : kSections) {
-            if (!doc.contains(section)) continue;
-            const Json& list = doc[section];
-            if (!list.is_array()) {
-                fail(file + ": \"" + section + "\" is not a list; left out");
-                continue;
-            }
-            for (size_t i = 0; i < list.size(); ++i) merge(section, list[i], file, i, additions);
-        }
-        return true;
-    }
-
-    /// Resolves every reference and fills the lists.
-    void build() {
-        collectNames("areas", "no", areaNo_);
-        collectNames("switches", "no", switchNo_);
-        collectNames("items", "no", itemNo_);
-        collectNames("objects", "id", objectNo_);
-        buildSwitches();
-        buildAreas();
-        buildItems();
-        buildObjects();
-        buildRecipes();
-        buildHints();
-        c_.index();
-        c_.loaded_ = true;
-    }
-
-private:
-    void fail(const std::string& line) {
-        log::error(line);
-        c_.errors_.push_back(line);
-    }
-
-    void merge(const std::string& section, const Json& e, const std::string& file, size_t index,
-               bool additions) {
-        auto& list = raw_[section];
-        const std::string label = file + ": " + entryLabel(section, index, e);
-        if (!e.is_object()) {
-            fail(label + ": not an object; left out");
-            return;
-        }
-        const char* key = keyOf(section);
-        if (key) {
-            if (!e.contains(key) || !e[key].is_number_integer()) {
-                fail(label + ": no whole number \"" + key + "\"; left out");
-                return;
-            }
-            const int no = e[key].get<int>();
-            for (RawEntry& have : list)
-                if (have.data[key].get<int>() == no) {
-                    if (!additions) {
-                        fail(label + ": " + key + " " + std::to_string(no) + " is listed twice; left out");
-                        return;
-                    }
-                    // An addition with a number already listed changes the fields it names.
-                    for (auto it = e.begin(); it != e.end(); ++it) have.data[it.key()] = it.value();
-                    have.file = file;
-                    have.index = index;
-                    return;
-                }
-            list.push_back({e, file, index});
-            return;
-        }
-        if (section == "hints" && additions && e.contains("before")) {
-            // ["SWITCH", "VALUE"]: goes in before the first row that tests that switch for that value.
-            const Json& b = e["before"];
-            auto at = list.end();
-            if (b.is_array() && b.size() == 2)
-                at = std::find_if(list.begin(), list.end(), [&](const RawEntry& r) {
-                    return r.data.value("switch", Json()) == b[0] && r.data.value("is", Json()) == b[1];
-                });
-            if (at == list.end()) {
-                fail(label + ": \"before\" names no row of the hint list; the row goes last");
-            }
-            list.insert(at, {e, file, index});
-            return;
-        }
-        list.push_back({e, file, index});
-    }
-
-    void collectNames(const std::string& section, const char* key, std::map<std::string, int>& names) {
-        auto& list = raw_[section];
-        std::set<int> seen;
-        for (size_t i = 0; i < list.size();) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel(section, list[i].index, e);
-            std::string why;
-            if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
-                why = "no \"name\"";
-            else if (names.count(e["name"].get<std::string>()))
-                why = "the name is listed twice";
-            else if (e[key].get<int>() < 0)
-                why = std::string("a negative ") + key;
-            if (!why.empty()) {
-                fail(label + ": " + why + "; left out");
-                list.erase(list.begin() + long(i));
-                continue;
-            }
-            names[e["name"].get<std::string>()] = e[key].get<int>();
-            ++i;
-        }
-        std::sort(list.begin(), list.end(),
-                  [key](const RawEntry& a, const RawEntry& b) { return a.data[key].get<int>() < b.data[key].get<int>(); });
-    }
-
-    // A reference by name or number to an entry of a list; nothing when it names none.
-    static std::optional<int> ref(const Json& v, const std::map<std::string, int>& names) {
-        if (v.is_string()) {
-            auto it = names.find(v.get<std::string>());
-            if (it != names.end()) return it->second;
-            return std::nullopt;
-        }
-        if (v.is_number_integer()) {
-            const int n = v.get<int>();
-            for (const auto& [name, no] : names)
-                if (no == n) return n;
-        }
-        return std::nullopt;
-    }
-
-    static std::string shown(const Json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
-
-    std::string text(const Json& e, const char* field) {
-        return e.contains(field) && e[field].is_string() ? e[field].get<std::string>() : std::string();
-    }
-
-    void checkPicture(const std::string& label, const std::string& path) {
-        if (!checkAssets_ || path.empty()) return;
-        IFileSystem& fs = fileSystem();
-        if (!fs.assetExists(path + ".svg") && !fs.assetExists(path + ".png"))
-            fail(label + ": no picture " + path + " (.svg or .png)");
-    }
-
-    void checkTemplate(const std::string& label, const std::string& name) {
-        if (!checkAssets_ || name.empty()) return;
-        if (!fileSystem().assetExists("Prefabs/" + name + ".json"))
-            fail(label + ": no template Prefabs/" + name + ".json");
-    }
-
-    void buildSwitches() {
-        for (const RawEntry& r : raw_["switches"])
-            c_.switches_.push_back({r.data["no"].get<int>(), r.data["name"].get<std::string>()});
-    }
-
-    void buildAreas() {
-        auto& list = raw_["areas"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("areas", list[i].index, e);
-            AreaEntry a;
-            a.no = e["no"].get<int>();
-            a.name = e["name"].get<std::string>();
-            a.view = text(e, "view");
-            a.background = e.contains("background") ? text(e, "background") : numbered("Images/map_", a.no, "_01");
-            a.start = e.value("start", false);
-            a.ending = e.value("ending", false);
-            auto down = ref(e.value("moveDown", Json()), areaNo_);
-            if (!down) {
-                fail(label + ": moveDown " + shown(e.value("moveDown", Json())) + " names no area; left out");
-                continue;
-            }
-            a.moveDown = *down;
-            if (e.contains("templates") && e["templates"].is_array())
-                for (const Json& t : e["templates"])
-                    if (t.is_string()) a.templates.push_back(t.get<std::string>());
-                    else fail(label + ": a template name that is not a text; left out");
-            checkPicture(label, a.background);
-            for (const std::string& t : a.templates) checkTemplate(label, t);
-            c_.areas_.push_back(std::move(a));
-        }
-    }
-
-    void buildItems() {
-        auto& list = raw_["items"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("items", list[i].index, e);
-            ItemEntry it;
-            it.no = e["no"].get<int>();
-            it.name = e["name"].get<std::string>();
-            it.what = text(e, "what");
-            if (it.no == 0) {
-                fail(label + ": item 0 is ITEM_NON, no item; left out");
-                continue;
-            }
-            auto sw = ref(e.value("switch", Json()), switchNo_);
-            if (!sw) {
-                fail(label + ": switch " + shown(e.value("switch", Json())) + " names no switch; left out");
-                continue;
-            }
-            it.sw = *sw;
-            it.icon = e.contains("icon") ? text(e, "icon") : numbered("Images/m_item_", it.no, "");
-            it.picture = e.contains("picture") ? text(e, "picture") : numbered("Images/item_", it.no, "");
-            checkPicture(label, it.icon);
-            checkPicture(label, it.picture);
-            c_.items_.push_back(std::move(it));
-        }
-    }
-
-    void buildObjects() {
-        auto& list = raw_["objects"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("objects", list[i].index, e);
-            ObjectEntry o;
-            o.id = e["id"].get<int>();
-            o.name = e["name"].get<std::string>();
-            o.what = text(e, "what");
-            o.templ = text(e, "template");
-            o.deep = e.value("deep", false);
-            o.taps = e.value("taps", true);
-            if (e.contains("leadsTo")) {
-                auto to = ref(e["leadsTo"], areaNo_);
-                if (!to) {
-                    fail(label + ": leadsTo " + shown(e["leadsTo"]) + " names no area; left out");
-                    continue;
-                }
-                o.leadsTo = *to;
-            }
-            if (e.contains("gives")) {
-                auto item = ref(e["gives"], itemNo_);
-                if (!item || *item == 0) {
-                    fail(label + ": gives " + shown(e["gives"]) + " names no item; left out");
-                    continue;
-                }
-                o.gives = *item;
-            }
-            checkTemplate(label, o.templ);
-            c_.objects_.push_back(std::move(o));
-        }
-    }
-
-    void buildRecipes() {
-        auto& list = raw_["recipes"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("recipes", list[i].index, e);
-            const Json& pair = e.value("items", Json());
-            std::optional<int> a, b, makes = ref(e.value("makes", Json()), itemNo_);
-            if (pair.is_array() && pair.size() == 2) {
-                a = ref(pair[0], itemNo_);
-                b = ref(pair[1], itemNo_);
-            }
-            if (!a || !b || !makes || !*a || !*b || !*makes) {
-                fail(label + ": \"items\" must name two items and \"makes\" a third; left out");
-                continue;
-            }
-            c_.recipes_.push_back({*a, *b, *makes});
-        }
-    }
-
-    std::optional<int> value(const Json& v) {
-        if (v.is_string())
-            for (int k = 0; k < 4; ++k)
-                if (v.get<std::string>() == kValueNames[k]) return k;
-        if (v.is_number_integer()) return v.get<int>();
-        return std::nullopt;
-    }
-
-    void buildHints() {
-        auto& list = raw_["hints"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("hints", list[i].index, e) + " (row " +
-                                      std::to_string(i + 1) + ")";
-            HintRow row;
-            auto sw = ref(e.value("switch", Json()), switchNo_);
-            auto v = value(e.value("is", Json()));
-            bool ok = sw && v;
-            if (ok) {
-                row.sw = *sw;
-                row.value = *v;
-            }
-            if (ok && e.contains("orSwitch")) {
-                auto orSw = ref(e["orSwitch"], switchNo_);
-                ok = orSw.has_value();
-                if (ok) row.orSw = *orSw;
-            }
-            if (ok && e.contains("also")) {
-                ok = e["also"].is_array();
-                for (const Json& cond : ok ? e["also"] : Json::array()) {
-                    std::optional<int> s, cv;
-                    if (cond.is_array() && cond.size() == 2) {
-                        s = ref(cond[0], switchNo_);
-                        cv = value(cond[1]);
-                    }
-                    if (!s || !cv) ok = false;
-                    else row.also.push_back({*s, *cv});
-                }
-            }
-            if (ok && e.contains("texts") && e["texts"].is_array())
-                for (const Json& t : e["texts"])
-                    if (t.is_string()) row.texts.push_back(t.get<std::string>());
-            if (!ok || row.texts.empty()) {
-                fail(label + ": a row needs a switch, a value \"is\", texts, and known switches in "
-                             "\"orSwitch\" and \"also\"; left out");
-                continue;
-            }
-            c_.hints_.push_back(std::move(row));
-        }
-    }
-
-    Content& c_;
-    bool checkAssets_;
-    RawLists raw_;
-    std::map<std::string, int> areaNo_, switchNo_, itemNo_, objectNo_;
-};
 
 bool hintFits(const HintRow& row, const std::function<int(int)>& sw) {
     bool fits = sw(row.sw) == row.value || (row.orSw >= 0 && sw(row.orSw) == row.value);
@@ -391,10 +34,7 @@ unsigned& loadedGeneration() {
 
 bool load(const std::string& base, const std::string& additions, bool haveAdditions, bool checkAssets) {
     Content fresh;
-    ContentLoader loader(fresh, checkAssets);
-    bool ok = loader.read(base, kListsFile, false);
-    if (haveAdditions) ok = loader.read(additions, kAdditionsFile, true) && ok;
-    loader.build();
+    const bool ok = readContentLists(fresh, base, additions, haveAdditions, checkAssets);
     // Moving the lists hands over their storage whole, so the name tables
     // still point into the entries' own strings.
     slot() = std::move(fresh);
@@ -421,7 +61,9 @@ void Content::index() {
 }
 
 const AreaEntry* Content::area(int no) const { return findByNumber(areas_, &AreaEntry::no, no); }
-const SwitchEntry* Content::eventSwitch(int no) const { return findByNumber(switches_, &SwitchEntry::no, no); }
+const SwitchEntry* Content::eventSwitch(int no) const {
+    return findByNumber(switches_, &SwitchEntry::no, no);
+}
 const ItemEntry* Content::item(int no) const { return findByNumber(items_, &ItemEntry::no, no); }
 const ObjectEntry* Content::object(int id) const { return findByNumber(objects_, &ObjectEntry::id, id); }
 
@@ -443,12 +85,14 @@ bool loadContent() {
     IFileSystem& fs = fileSystem();
     loadedGeneration() = fileSystemGeneration();
     std::string base, additions;
-    if (!fs.readAsset(kListsFile, base)) {
-        log::error(std::string(kListsFile) + ": cannot be read from the assets; the game has no views, items or objects");
+    if (!fs.readAsset(kContentListsFile, base)) {
+        log::error(std::string(kContentListsFile) +
+                   ": cannot be read from the assets; the game has no views, items or objects");
         slot() = Content();
         return false;
     }
-    const bool haveAdditions = fs.assetExists(kAdditionsFile) && fs.readAsset(kAdditionsFile, additions);
+    const bool haveAdditions =
+        fs.assetExists(kContentAdditionsFile) && fs.readAsset(kContentAdditionsFile, additions);
     return load(base, additions, haveAdditions, true);
 }
 

@@ -16,12 +16,12 @@ namespace kel {
 struct AreaEntry {
     int no = 0;
     std::string name;
-    std::string view;        ///< what the player looks at, for makers
-    std::string background;  ///< picture drawn behind the objects
-    int moveDown = 0;        ///< where the move-down arrow leads
+    std::string view;                    ///< what the player looks at, for makers
+    std::string background;              ///< picture drawn behind the objects
+    int moveDown = 0;                    ///< where the move-down arrow leads
     std::vector<std::string> templates;  ///< the object set, in creation order
-    bool start = false;      ///< the view of a new game
-    bool ending = false;     ///< the ending view
+    bool start = false;                  ///< the view of a new game
+    bool ending = false;                 ///< the ending view
 };
 
 /// A progress switch: an index into the saved switch list.
@@ -35,9 +35,9 @@ struct ItemEntry {
     int no = 0;
     std::string name;
     std::string what;
-    int sw = -1;           ///< the switch that follows it: GET when gained, SET when used up
-    std::string icon;      ///< bar icon
-    std::string picture;   ///< item window picture
+    int sw = -1;          ///< the switch that follows it: GET when gained, SET when used up
+    std::string icon;     ///< bar icon
+    std::string picture;  ///< item window picture
 };
 
 /// An escape object (the `_objId` of a template).
@@ -45,11 +45,11 @@ struct ObjectEntry {
     int id = 0;
     std::string name;
     std::string what;
-    std::string templ;     ///< the template that holds it ("" for none)
-    int leadsTo = -1;      ///< a way to this view, taken with any item selected
-    bool deep = false;     ///< the way is a deep fade rather than a cut
-    int gives = 0;         ///< an item picked up with one tap; shown while its switch is NON
-    bool taps = true;      ///< false: the object itself answers no tap
+    std::string templ;  ///< the template that holds it ("" for none)
+    int leadsTo = -1;   ///< a way to this view, taken with any item selected
+    bool deep = false;  ///< the way is a deep fade rather than a cut
+    int gives = 0;      ///< an item picked up with one tap; shown while its switch is NON
+    bool taps = true;   ///< false: the object itself answers no tap
 };
 
 /// Two items combined in the item window make a third.

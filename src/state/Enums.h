@@ -13,16 +13,14 @@
 #include "state/Content.h"
 
 #define KEL_EVSW_LIST(X) \
-    X(NON, 0) \
-    X(GET, 1) \
-    X(SET, 2) \
+    X(NON, 0)            \
+    X(GET, 1)            \
+    X(SET, 2)            \
     X(ON, 3)
 
 namespace kel {
 
-enum AREA_NO : int32_t {
-    KEL_AREA_NO_LIST(KEL_ENUM_ENTRY)
-};
+enum AREA_NO : int32_t { KEL_AREA_NO_LIST(KEL_ENUM_ENTRY) };
 
 enum EVENTSWITCH : int32_t {
     KEL_EVENTSWITCH_LIST(KEL_ENUM_ENTRY)
@@ -30,9 +28,7 @@ enum EVENTSWITCH : int32_t {
     EVSW_MAX = KEL_SHIPPED_EVSW_COUNT,
 };
 
-enum EVSW : int32_t {
-    KEL_EVSW_LIST(KEL_ENUM_ENTRY)
-};
+enum EVSW : int32_t { KEL_EVSW_LIST(KEL_ENUM_ENTRY) };
 
 enum ITEM_NO : int32_t {
     KEL_ITEM_NO_LIST(KEL_ENUM_ENTRY)

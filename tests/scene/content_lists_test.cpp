@@ -35,7 +35,8 @@ protected:
     void TearDown() override { ASSERT_TRUE(loadContentFrom(shippedLists(), "")); }
     static bool said(const std::string& a, const std::string& b = "", const std::string& c = "") {
         for (const auto& l : log::lines())
-            if (l.find(a) != std::string::npos && l.find(b) != std::string::npos && l.find(c) != std::string::npos)
+            if (l.find(a) != std::string::npos && l.find(b) != std::string::npos &&
+                l.find(c) != std::string::npos)
                 return true;
         return false;
     }
@@ -86,19 +87,21 @@ TEST_F(ContentTest, ABrokenEntryIsLeftOutNamingItsFileAndEntry) {
     const Case cases[] = {
         {R"({"areas": [{"no": 30, "name": "AREA_X", "moveDown": "AREA_NOWHERE"}]})",
          "additions.json: areas[0] \"AREA_X\"", "moveDown \"AREA_NOWHERE\" names no area"},
-        {R"({"areas": [{"no": 30, "name": "AREA_TV", "moveDown": 1}]})", "additions.json: areas[0] \"AREA_TV\"",
-         "the name is listed twice"},
-        {R"({"items": [{"no": 30, "name": "ITEM_X", "switch": "EVSW_NONE"}]})", "additions.json: items[0] \"ITEM_X\"",
-         "names no switch"},
+        {R"({"areas": [{"no": 30, "name": "AREA_TV", "moveDown": 1}]})",
+         "additions.json: areas[0] \"AREA_TV\"", "the name is listed twice"},
+        {R"({"items": [{"no": 30, "name": "ITEM_X", "switch": "EVSW_NONE"}]})",
+         "additions.json: items[0] \"ITEM_X\"", "names no switch"},
         {R"({"items": [{"no": 0, "name": "ITEM_X", "switch": 0}]})", "\"ITEM_X\"", "ITEM_NON"},
-        {R"({"objects": [{"id": 70, "name": "OBJ_X", "gives": "ITEM_NOTHING"}]})", "additions.json: objects[0] \"OBJ_X\"",
-         "gives \"ITEM_NOTHING\" names no item"},
-        {R"({"objects": [{"id": 71, "name": "OBJ_Y", "leadsTo": 99}]})", "additions.json: objects[0] \"OBJ_Y\"",
-         "leadsTo 99 names no area"},
-        {R"({"objects": [{"name": "OBJ_Z"}]})", "additions.json: objects[0] \"OBJ_Z\"", "no whole number \"id\""},
+        {R"({"objects": [{"id": 70, "name": "OBJ_X", "gives": "ITEM_NOTHING"}]})",
+         "additions.json: objects[0] \"OBJ_X\"", "gives \"ITEM_NOTHING\" names no item"},
+        {R"({"objects": [{"id": 71, "name": "OBJ_Y", "leadsTo": 99}]})",
+         "additions.json: objects[0] \"OBJ_Y\"", "leadsTo 99 names no area"},
+        {R"({"objects": [{"name": "OBJ_Z"}]})", "additions.json: objects[0] \"OBJ_Z\"",
+         "no whole number \"id\""},
         {R"({"recipes": [{"items": ["ITEM_HOUKI"], "makes": "ITEM_ROPE"}]})", "additions.json: recipes[0]",
          "must name two items"},
-        {R"({"hints": [{"switch": "EVSW_SOMETHING", "is": "NON", "texts": ["x"]}]})", "additions.json: hints[0]", "row 31"},
+        {R"({"hints": [{"switch": "EVSW_SOMETHING", "is": "NON", "texts": ["x"]}]})",
+         "additions.json: hints[0]", "row 31"},
         {R"({"hints": [{"switch": "EVSW_ITEM_HIMO", "is": "NON", "also": [["EVSW_ITEM_HIMO", "MAYBE"]],
                         "texts": ["x"]}]})",
          "additions.json: hints[0]", "\"also\""},

@@ -96,10 +96,8 @@ struct Consumed {
     int productSwitch;
 };
 constexpr Consumed kConsumedInPlay[] = {
-    {ITEM_TETUGOUSHI, EVSW_ITEM_TETUGOUSHI2},
-    {ITEM_TSUMAYOUJI, EVSW_ITEM_DRIVER},
-    {ITEM_ENPITSU, EVSW_ITEM_DRIVER},
-    {ITEM_OHASHI, EVSW_ITEM_DRIVER},
+    {ITEM_TETUGOUSHI, EVSW_ITEM_TETUGOUSHI2}, {ITEM_TSUMAYOUJI, EVSW_ITEM_DRIVER},
+    {ITEM_ENPITSU, EVSW_ITEM_DRIVER},         {ITEM_OHASHI, EVSW_ITEM_DRIVER},
     {ITEM_DESK_FOOT, EVSW_ITEM_DRIVER},
 };
 
@@ -185,7 +183,8 @@ Record readRecord(KeyValueStore& store) {
     r.launchCount = store.loadInt("LAUNCH_COUNT").value_or(0);
     r.newGameFlg = store.loadInt("NEWGAME_FLG").value_or(0);
     r.firstFlg = store.loadInt("FIRST_FLG").value_or(0);
-    auto sw = store.loadIntList("EVENTSWITCH").value_or(std::vector<int32_t>(size_t(content().switchCount()), 0));
+    auto sw =
+        store.loadIntList("EVENTSWITCH").value_or(std::vector<int32_t>(size_t(content().switchCount()), 0));
     auto it = store.loadIntList("ITEMS").value_or(std::vector<int32_t>{});
     r.switches.assign(sw.begin(), sw.end());
     r.items.assign(it.begin(), it.end());

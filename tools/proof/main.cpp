@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     if (!proof::extraAssetsFolder().empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(proof::extraAssetsFolder(), ec)) {
-            std::cerr << "kelvarro-proof: --extra-assets: no such folder: " << proof::extraAssetsFolder() << "\n";
+            std::cerr << "kelvarro-proof: --extra-assets: no such folder: " << proof::extraAssetsFolder()
+                      << "\n";
             return 2;
         }
         proof::extraAssetsFolder() = std::filesystem::absolute(proof::extraAssetsFolder()).string();
