@@ -184,7 +184,29 @@ bool Engine::nothingScheduled() const {
            !input_.getMouseButton() && !background_;
 }
 
+int Engine::addFrameEndListener(std::function<void()> fn) {
+    int id = nextFrameEndListener_++;
+    frameEndListeners_.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Engine::removeFrameEndListener(int id) {
+    std::erase_if(frameEndListeners_, [id](const auto& l) { return l.first == id; });
+}
+
 void Engine::step(bool pollEvents) {
+    inFrame_ = true;
+    runFrame(pollEvents);
+    inFrame_ = false;
+    // A listener may remove itself (or another) while the frame ends.
+    auto listeners = frameEndListeners_;
+    for (const auto& [id, fn] : listeners)
+        if (std::any_of(frameEndListeners_.begin(), frameEndListeners_.end(),
+                        [id = id](const auto& l) { return l.first == id; }))
+            fn();
+}
+
+void Engine::runFrame(bool pollEvents) {
     if (pollEvents) handleEvents();
     if (background_) return;  // the clock stands still in the background
     Scene* active = world_->activeScene();

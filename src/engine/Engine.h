@@ -151,8 +151,19 @@ public:
     int addScreenResizeListener(std::function<void()> fn);
     void removeScreenResizeListener(int id);
 
+    /// True while step() runs: what a handler, tick, tween, timer or scene
+    /// load changes now is part of this frame's work.
+    bool inFrame() const { return inFrame_; }
+    /// Calls `fn` at the end of every frame, after all of its work (handlers,
+    /// ticks, tweens and timers, the fade, destroys and scene loads): the game
+    /// is at rest for that frame. Not called when the engine goes away
+    /// mid-frame. Returns an id for removeFrameEndListener.
+    int addFrameEndListener(std::function<void()> fn);
+    void removeFrameEndListener(int id);
+
 private:
     void handleEvents();
+    void runFrame(bool pollEvents);
     void noticeResize();
     void updateSoundPause();
     IRenderer* renderer_;
@@ -183,6 +194,9 @@ private:
     int lastOutputW_ = -1, lastOutputH_ = -1;
     std::vector<std::pair<int, std::function<void()>>> resizeListeners_;
     int nextResizeListener_ = 1;
+    std::vector<std::pair<int, std::function<void()>>> frameEndListeners_;
+    int nextFrameEndListener_ = 1;
+    bool inFrame_ = false;
     uint64_t framesDrawn_ = 0;
     Engine* previous_ = nullptr;
 };

@@ -182,6 +182,9 @@ void GameSceneManager::runEventPlayer() {
     if (_eventLock == 0) {
         _gameLock += 1;
         _eventLock = 1;
+        // A script is one step of the game however many frames it plays
+        // over: what it changes reaches the store together, when it ends.
+        holdCommits(true);
     }
     // A step may append to the queue while it plays; play a copy.
     EventContainer step = _eventList.front();
@@ -190,7 +193,27 @@ void GameSceneManager::runEventPlayer() {
     if (_eventList.empty()) {
         _eventLock -= 1;
         unLock();
+        holdCommits(false);
     }
+}
+
+void GameSceneManager::holdCommits(bool on) {
+    if (on == holdingCommits_) return;
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    holdingCommits_ = on;
+    if (on)
+        gm->holdCommits();
+    else
+        gm->releaseCommits();
+}
+
+void GameSceneManager::OnDestroy() {
+    // Gone mid-script (the game quit): the script's changes so far are no
+    // moment of play at rest, so the store keeps the record from before it.
+    if (!holdingCommits_) return;
+    holdingCommits_ = false;
+    if (GameManager* gm = GameManager::Instance()) gm->abandonCommits();
 }
 
 void GameSceneManager::playEvent(const EventContainer& ev) {

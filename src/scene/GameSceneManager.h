@@ -23,6 +23,7 @@ public:
     void methods(Methods& m) override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Scene objects, set in the scene data.
     ObjRef gameMainObject;
@@ -115,7 +116,10 @@ private:
     void hideEndingButtons();
     void changeBgPath(const std::string& path);
 
+    void holdCommits(bool on);
+
     bool noAdFront_ = false;
+    bool holdingCommits_ = false;  // a running script holds the progress record's commits
 };
 
 }  // namespace kel

@@ -84,6 +84,8 @@ void GameManager::Init() {
         eng->setQuitOnBack(true);
     }
     LoadGameData();
+    if (Engine* eng = Engine::tryGet())
+        frameEndListener_ = eng->addFrameEndListener([this] { onFrameEnd(); });
     fetchRemoteSettings(UserAttributes{}, AppAttributes{},
                         [this](const RemoteSettingsResponse& r) { ApplyRemoteSettings(r); });
     if (World* w = World::current()) w->dontDestroyOnLoad(gameObject());
@@ -118,17 +120,43 @@ bool GameManager::CheckHaveItem(ITEM_NO itemNo) {
 // player changes nothing, so progress lands soon after space or permission returns.
 constexpr int kRetryFrames = 300;
 
+void GameManager::OnDestroy() {
+    if (Engine* eng = Engine::tryGet()) eng->removeFrameEndListener(frameEndListener_);
+    frameEndListener_ = 0;
+    // Quitting between frames: a save asked for outside any held run lands now.
+    if (pending_ && holds_ == 0) writeRecord();
+}
+
+void GameManager::noticeStore() {
+    const KeyValueStore::Block why = store().block();
+    if (why == KeyValueStore::Block::None) return;
+    const int bit = 1 << static_cast<int>(why);
+    if (saidReasons_ & bit) return;
+    saidReasons_ |= bit;
+    const char* text = kCannotSaveText;
+    if (why == KeyValueStore::Block::OtherCopy) {
+        text = kOtherCopyText;
+        log::error("GameManager: another copy of the game uses this data folder; this one plays without saving");
+    } else if (why == KeyValueStore::Block::ChangedElsewhere) {
+        text = kChangedElsewhereText;
+        log::error("GameManager: the saved progress was changed by something else; it is not written over, "
+                   "and this run saves no more");
+    } else {
+        // One notice for every passing cause: the player can do nothing but wait.
+        if (noticeShown_) return;
+        noticeShown_ = true;
+        log::error("GameManager: progress cannot be saved now; the player is told once");
+    }
+    if (showSaveNotice) showSaveNotice(text);
+}
+
 void GameManager::Update() {
     KeyValueStore& s = store();
     if (!s.canSave()) {
         // Also catches a record whose commit failed around a nested save.
         if (!unsaved_) retryIn_ = kRetryFrames;
         unsaved_ = true;
-        if (!noticeShown_) {
-            noticeShown_ = true;
-            log::error("GameManager: progress cannot be saved now; the player is told once");
-            if (showSaveNotice) showSaveNotice(kCannotSaveText);
-        }
+        noticeStore();
     }
     if (!unsaved_) return;
     if (--retryIn_ > 0) {
@@ -136,11 +164,43 @@ void GameManager::Update() {
         return;
     }
     SaveGameData();
-    if (!unsaved_) log::debug("GameManager: the progress that could not be saved is saved now");
 }
 
 void GameManager::SaveGameData() {
+    savedFirstFlg_ = firstMessageFlg;
+    Engine* eng = Engine::tryGet();
+    if (holds_ > 0 || (eng && eng->inFrame())) {
+        pending_ = true;
+        return;
+    }
+    writeRecord();
+}
+
+void GameManager::holdCommits() { ++holds_; }
+
+void GameManager::releaseCommits() {
+    if (holds_ == 0) {
+        log::error("GameManager: releaseCommits without a matching holdCommits; ignored");
+        return;
+    }
+    if (--holds_ > 0 || !pending_) return;
+    Engine* eng = Engine::tryGet();
+    if (!eng || !eng->inFrame()) writeRecord();
+}
+
+void GameManager::abandonCommits() {
+    if (holds_ == 0) return;
+    if (--holds_ == 0) pending_ = false;
+}
+
+void GameManager::onFrameEnd() {
+    if (pending_ && holds_ == 0) writeRecord();
+}
+
+void GameManager::writeRecord() {
+    pending_ = false;
     KeyValueStore& s = store();
+    const bool wasUnsaved = unsaved_;
     // One transaction: a process killed mid-save leaves the old record or
     // the new one, never a mix of both.
     s.begin();
@@ -154,7 +214,12 @@ void GameManager::SaveGameData() {
     s.saveIntList(kItems, held ? *held : items);
     s.commit();
     unsaved_ = !s.canSave();
-    if (unsaved_) retryIn_ = kRetryFrames;
+    if (unsaved_) {
+        retryIn_ = kRetryFrames;
+        noticeStore();
+    } else if (wasUnsaved) {
+        log::debug("GameManager: the progress that could not be saved is saved now");
+    }
 }
 
 void GameManager::LoadGameData() {
@@ -164,6 +229,7 @@ void GameManager::LoadGameData() {
     launchCount = readInt(s, kLaunchCount, 0);
     tyutorialFlg = readInt(s, kNewGame, 0);
     firstMessageFlg = s.loadInt(kFirst).value_or(0);
+    savedFirstFlg_ = firstMessageFlg;
 
     std::optional<std::vector<int32_t>> sw;
     if (s.exists(kEventSwitch)) sw = s.loadIntList(kEventSwitch);
@@ -189,15 +255,19 @@ void GameManager::LoadGameData() {
 }
 
 void GameManager::resetGameData() {
-    KeyValueStore& s = store();
-    // Deleting and rewriting as one transaction, so a kill in between does
-    // not leave a half-reset record.
-    s.begin();
-    for (const char* key : {kNowArea, kLastArea, kEventSwitch, kItems, kLaunchCount, kNewGame})
-        s.deleteKey(key);
-    LoadGameData();
+    // The record of a fresh game, with the opening text's flag as last
+    // saved, written whole: the keys of the old game are all written over,
+    // so nothing needs deleting, and a store that refuses the write (busy,
+    // read-only) still leaves the fresh game in memory.
+    const int first = savedFirstFlg_;
+    nowAreaNo = AREA_A_WINDOWSIDE;
+    lastAreaNo = AREA_A_WINDOWSIDE;
+    launchCount = 0;
+    tyutorialFlg = 0;
+    eventSwitch.assign(EVSW_MAX, NON);
+    items.clear();
+    firstMessageFlg = first;
     SaveGameData();
-    s.commit();
 }
 
 void GameManager::fullResetGameData() {

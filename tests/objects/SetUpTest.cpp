@@ -286,7 +286,9 @@ TEST_F(EscapeObjectsTest, ANewGamePlaysTheOpeningOnceAndAContinuedOneNever) {
     EXPECT_EQ(obj(O::OBJ_OPENING), nullptr);
 
     // Leaving and coming back (a cut writes the record) plays nothing more.
-    gsm()->_eventList.clear();
+    // The opening cut short: a script's changes land when it ends.
+    gsm()->_eventList.assign(1, Ev::make(Ev::EVENT_NON));
+    seconds(2);
     gsm()->transitionArea(AREA_A_DOORSIDE);
     EXPECT_EQ(store->loadInt("NEWGAME_FLG").value_or(-1), 1);
     seconds(0.5f);

@@ -35,6 +35,14 @@ public:
     // stored before stays intact, and every later write tries again, so saving
     // resumes by itself once the cause goes away.
     virtual bool canSave() { return true; }
+    // Why canSave() is false, for what the player is told.
+    enum class Block {
+        None,
+        Unwritable,        // no lasting storage now (read-only, full, held by another program)
+        OtherCopy,         // another copy of the game plays on the same store: this one never writes
+        ChangedElsewhere,  // the stored record changed under this run: it is not written over
+    };
+    virtual Block block() { return canSave() ? Block::None : Block::Unwritable; }
     // Every key and its value, for the --dump-save command: name -> int or list.
     virtual std::vector<std::pair<std::string, std::variant<int32_t, std::vector<int32_t>>>> all() = 0;
 };
