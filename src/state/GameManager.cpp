@@ -151,14 +151,16 @@ void GameManager::noticeStore() {
 }
 
 void GameManager::Update() {
-    KeyValueStore& s = store();
-    if (!s.canSave()) {
+    const KeyValueStore::Block why = store().block();
+    if (why != KeyValueStore::Block::None) {
         // Also catches a record whose commit failed around a nested save.
         if (!unsaved_) retryIn_ = kRetryFrames;
         unsaved_ = true;
         noticeStore();
     }
     if (!unsaved_) return;
+    // Nothing that happens later in this run lets these save again.
+    if (why == KeyValueStore::Block::OtherCopy || why == KeyValueStore::Block::ChangedElsewhere) return;
     if (--retryIn_ > 0) {
         if (Engine* e = Engine::tryGet()) wake::at(e->time() + retryIn_ * Engine::kFrameTime);
         return;

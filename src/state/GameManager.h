@@ -91,11 +91,11 @@ public:
     /// Told at start when another copy of the game already plays on the
     /// same data folder: this one plays on without saving.
     static constexpr const char* kOtherCopyText =
-        "ゲームは別のウィンドウで起動中です\nこのウィンドウでは\n進行状況を保存しません";
+        "別のウィンドウで\nゲームが起動中です\nこのウィンドウでは\n進行状況を保存しません";
     /// Told when the saved progress was changed by something else while
     /// this copy ran: it is left as it is, and this copy saves no more.
     static constexpr const char* kChangedElsewhereText =
-        "保存データが別の場所で変更されました\n上書きしないよう\nこの後は保存しません";
+        "保存データが外で変更されました\n上書きしないように\nこの後は保存しません";
     /// Shows kCannotSaveText in the game; set by the application (the
     /// message dialog of the device services). Without it only the log says so.
     static inline std::function<void(const std::string&)> showSaveNotice;

@@ -356,9 +356,10 @@ TEST_F(FileStore, ASecondConnectionSeesATransactionWholeOrNotAtAll) {
 // the transaction cannot start, so none of its writes may land, not even the
 // ones made after the lock came free.
 TEST_F(FileStore, ATransactionThatCannotStartKeepsNoneOfItsWrites) {
-    auto blocker = openSqliteStore(dir.str());
-    auto store = openSqliteStore(dir.str());
+    // Two writers in one process, past the copy lock that would stop the second.
+    auto store = openSqliteStore(dir.str(), false);
     store->saveInt("NOW_AREANO", 1);
+    auto blocker = openSqliteStore(dir.str(), false);
     blocker->begin();
     blocker->saveInt("LAUNCH_COUNT", 9);
     store->begin();
@@ -369,11 +370,15 @@ TEST_F(FileStore, ATransactionThatCannotStartKeepsNoneOfItsWrites) {
     store->commit();
     EXPECT_TRUE(logged("none of its writes were kept"));
 
-    store->saveInt("FIRST_FLG", 1);  // the store works again afterwards
+    // The other writer's commit changed the file under this store, which
+    // then never writes over it.
+    store->saveInt("FIRST_FLG", 1);
+    EXPECT_EQ(store->block(), KeyValueStore::Block::ChangedElsewhere);
+    EXPECT_TRUE(logged("was changed by another program"));
     store.reset();
     blocker.reset();
     auto check = openSqliteStore(dir.str());
-    EXPECT_EQ(check->all(), (Entries{{"FIRST_FLG", 1}, {"LAUNCH_COUNT", 9}, {"NOW_AREANO", 1}}));
+    EXPECT_EQ(check->all(), (Entries{{"LAUNCH_COUNT", 9}, {"NOW_AREANO", 1}}));
 }
 
 // A store that reads but cannot be written is no broken store: what it holds

@@ -18,9 +18,11 @@
 #include <cctype>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "engine/Log.h"
+#include "platform/store/FolderLock.h"
 #include "platform/store/SqliteStore.h"
 #include "engine/null/MemoryStore.h"
 
@@ -37,9 +39,11 @@ constexpr int64_t kApplicationId = 0x4B454C56;
 constexpr int64_t kSchemaVersion = 1;
 constexpr int kKindInt = 0;
 constexpr int kKindList = 1;
-// Only a second copy of the game (or a test's second connection) can hold the
-// lock; a checkpoint takes milliseconds, so this is ample without hanging.
-constexpr int kBusyTimeoutMs = 2000;
+// How long opening the file waits for another program that holds it (it
+// runs before the first frame). Once open, the store never waits: a save
+// that finds the file held fails at once, and the game keeps the record in
+// memory and tries again on a later frame, so no frame is ever held up.
+constexpr int kOpenBusyTimeoutMs = 250;
 
 constexpr const char* kCreateSchema =
     "BEGIN IMMEDIATE;"
@@ -188,7 +192,7 @@ struct Connection {
     std::string reason;
 };
 
-Connection connect(const std::string& path, Access access);
+Connection connect(const std::string& path, Access access, int busyMs);
 
 class SqliteStore;
 
@@ -208,6 +212,7 @@ struct Statements {
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* version = nullptr;
 
     int prepare(sqlite3* db) {
         const std::pair<sqlite3_stmt**, const char*> statements[] = {
@@ -218,6 +223,7 @@ struct Statements {
             {&begin, "BEGIN IMMEDIATE"},
             {&commit, "COMMIT"},
             {&rollback, "ROLLBACK"},
+            {&version, "PRAGMA data_version"},
         };
         for (const auto& [slot, sql] : statements) {
             const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
@@ -226,7 +232,7 @@ struct Statements {
         return SQLITE_OK;
     }
     void finalize() {
-        for (sqlite3_stmt** statement : {&select, &upsert, &erase, &list, &begin, &commit, &rollback}) {
+        for (sqlite3_stmt** statement : {&select, &upsert, &erase, &list, &begin, &commit, &rollback, &version}) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
         }
@@ -235,7 +241,8 @@ struct Statements {
 
 class SqliteStore final : public KeyValueStore {
 public:
-    static OpenAttempt open(const std::string& path);
+    // Waits up to busyMs for another program holding the file while opening.
+    static OpenAttempt open(const std::string& path, int busyMs = kOpenBusyTimeoutMs);
 
     ~SqliteStore() override {
         if (depth_ > 0)
@@ -244,7 +251,11 @@ public:
         sqlite3_close_v2(db_);
     }
 
-    bool canSave() override { return !readOnly_ && !blocked_; }
+    bool canSave() override { return !readOnly_ && !blocked_ && !changedElsewhere_; }
+    Block block() override {
+        if (changedElsewhere_) return Block::ChangedElsewhere;
+        return canSave() ? Block::None : Block::Unwritable;
+    }
 
     bool exists(const std::string& key) override {
         if (db_ == nullptr) return false;  // nothing open now: said when it closed
@@ -273,7 +284,9 @@ public:
     }
 
     void saveInt(const std::string& key, int32_t value) override {
+        if (depth_ == 0) return alone([&] { saveInt(key, value); });
         if (!writable("saving " + quoted(key))) return;
+        txWrites_.emplace_back(key, Value{value});
         StatementUse use(upsert_);
         bindKey(upsert_, key);
         sqlite3_bind_int(upsert_, 2, kKindInt);
@@ -282,7 +295,9 @@ public:
     }
 
     void saveIntList(const std::string& key, const std::vector<int32_t>& value) override {
+        if (depth_ == 0) return alone([&] { saveIntList(key, value); });
         if (!writable("saving " + quoted(key))) return;
+        txWrites_.emplace_back(key, Value{value});
         StatementUse use(upsert_);
         bindKey(upsert_, key);
         sqlite3_bind_int(upsert_, 2, kKindList);
@@ -296,7 +311,9 @@ public:
     }
 
     void deleteKey(const std::string& key) override {
+        if (depth_ == 0) return alone([&] { deleteKey(key); });
         if (!writable("deleting " + quoted(key))) return;
+        txWrites_.emplace_back(key, std::nullopt);
         StatementUse use(erase_);
         bindKey(erase_, key);
         finishWrite("deleting " + quoted(key), sqlite3_step(erase_));
@@ -305,6 +322,12 @@ public:
     void begin() override {
         if (depth_++ > 0) return;
         txFailed_ = false;
+        txWrites_.clear();
+        if (changedElsewhere_) {
+            log::debug("save store: not written: " + path_ + " was changed by something else during this run");
+            txFailed_ = true;
+            return;
+        }
         if (!reopenWritable()) {
             trouble("starting a transaction failed: " + path_ + " cannot be written now");
             txFailed_ = true;
@@ -317,6 +340,18 @@ public:
             // on disk if the game died midway; the next save writes it whole again.
             logFailure("starting a transaction", rc);
             txFailed_ = true;
+            return;
+        }
+        // Holding the write lock now, the file cannot change until this
+        // commit: what it holds is what this run last read or wrote, or
+        // somebody else wrote it, and then it is not written over.
+        if (!sameAsKnown()) {
+            changedElsewhere_ = true;
+            txFailed_ = true;
+            log::error("save store: " + path_ +
+                       " was changed by another program or copy of the game while this one ran; it is left as "
+                       "it is, and this run saves no more");
+            rollbackIfOpen();
         }
     }
 
@@ -327,8 +362,9 @@ public:
         }
         if (--depth_ > 0) return;
         if (txFailed_) {
-            trouble("a write of this transaction failed; none of its writes were kept");
+            if (!changedElsewhere_) trouble("a write of this transaction failed; none of its writes were kept");
             rollbackIfOpen();
+            txWrites_.clear();
             return;
         }
         StatementUse use(commit_);
@@ -336,8 +372,16 @@ public:
         if (rc != SQLITE_DONE) {
             logFailure("committing", rc);
             rollbackIfOpen();
+            txWrites_.clear();
             return;
         }
+        for (auto& [key, value] : txWrites_) {
+            if (value)
+                known_[key] = std::move(*value);
+            else
+                known_.erase(key);
+        }
+        txWrites_.clear();
         saved();
     }
 
@@ -362,6 +406,44 @@ private:
 
     int prepareAll() { return st_.prepare(db_); }
 
+    // Called once the store is open: from here on, what the file holds is
+    // known, and any change this store did not make shows.
+    void learnContents() {
+        auto entries = all();
+        known_ = {entries.begin(), entries.end()};
+        version_ = dataVersion();
+    }
+
+    int64_t dataVersion() {
+        if (db_ == nullptr) return -1;
+        StatementUse use(version_stmt());
+        return sqlite3_step(version_stmt()) == SQLITE_ROW ? sqlite3_column_int64(version_stmt(), 0) : -1;
+    }
+    sqlite3_stmt* version_stmt() { return st_.version; }
+
+    // SQLite counts the commits of other connections (and the log resets of
+    // their checkpoints, which change nothing): only when that count moved
+    // are the rows read and compared.
+    bool sameAsKnown() {
+        const int64_t version = dataVersion();
+        if (version == version_ && version != -1) return true;
+        auto entries = all();
+        std::map<std::string, Value> now(entries.begin(), entries.end());
+        // A file emptied or made afresh (the save deleted) holds nothing to lose.
+        if (!now.empty() && now != known_) return false;
+        known_ = std::move(now);
+        version_ = version;
+        return true;
+    }
+
+    // A write outside begin()/commit() is a transaction of its own.
+    template <class Write>
+    void alone(Write write) {
+        begin();
+        write();
+        commit();
+    }
+
     // A read-only connection is swapped for a writing one as soon as the file
     // and its folder take writes again. False while they do not. The reading
     // connection is closed first: SQLite hands a file still open in this
@@ -372,7 +454,7 @@ private:
         sqlite3_close_v2(db_);
         db_ = nullptr;
         for (Access access : {Access::ReadWrite, Access::ReadOnly, Access::Immutable}) {
-            Connection next = connect(path_, access);
+            Connection next = connect(path_, access, 0);
             if (next.db == nullptr) continue;
             if (st_.prepare(next.db) != SQLITE_OK) {
                 st_.finalize();
@@ -381,6 +463,7 @@ private:
             }
             db_ = next.db;
             readOnly_ = next.readOnly;
+            version_ = -2;  // another connection counts afresh: the next write compares the rows
             if (!readOnly_) log::error("save store: " + path_ + " can be written again");
             return !readOnly_;
         }
@@ -517,6 +600,10 @@ private:
     int depth_ = 0;
     bool txFailed_ = false;
     std::vector<unsigned char> scratch_;  // reused so a save does not allocate per list
+    std::map<std::string, Value> known_;  // what the file holds, as far as this store knows
+    std::vector<std::pair<std::string, std::optional<Value>>> txWrites_;  // of the open transaction
+    int64_t version_ = -1;           // SQLite's count of other connections' commits when last checked
+    bool changedElsewhere_ = false;  // the file changed under this store: it writes no more
 };
 
 // SQLite makes the log and index files with the permissions of the store file.
@@ -537,7 +624,7 @@ void matchCompanions(const std::string& path) {
     }
 }
 
-Connection connect(const std::string& path, Access access) {
+Connection connect(const std::string& path, Access access, int busyMs) {
     Connection c;
     if (access == Access::ReadWrite) matchCompanions(path);
     const auto fail = [&](int rc, std::string reason) {
@@ -558,7 +645,7 @@ Connection connect(const std::string& path, Access access) {
         rc = sqlite3_open_v2(uriOf(path).c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
     sqlite3_extended_result_codes(c.db, 1);
-    sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(c.db, busyMs);
     // Closing a connection normally folds the log into the file and deletes it.
     // Until the file has passed its checks it may still be moved aside, and it
     // must go exactly as it was found, log included.
@@ -624,11 +711,11 @@ Connection connect(const std::string& path, Access access) {
     return c;
 }
 
-OpenAttempt SqliteStore::open(const std::string& path) {
+OpenAttempt SqliteStore::open(const std::string& path, int busyMs) {
     OpenAttempt attempt;
     Connection c;
     for (Access access : {Access::ReadWrite, Access::ReadOnly, Access::Immutable}) {
-        Connection next = connect(path, access);
+        Connection next = connect(path, access, busyMs);
         if (next.db != nullptr) {
             c = std::move(next);
             break;
@@ -652,6 +739,8 @@ OpenAttempt SqliteStore::open(const std::string& path) {
         attempt.reason = "wrong schema: " + sqliteError(c.db, rc);
         return attempt;  // the store's destructor closes the connection
     }
+    store->learnContents();
+    sqlite3_busy_timeout(c.db, 0);
     if (c.readOnly)
         log::error("save store: " + path +
                    " can be read but not written; the progress in it is loaded, and saving is tried again "
@@ -734,6 +823,7 @@ public:
         live().commit();
     }
     bool canSave() override { return real_ && real_->canSave(); }
+    Block block() override { return real_ ? real_->block() : Block::Unwritable; }
     std::vector<std::pair<std::string, Value>> all() override { return live().all(); }
 
 private:
@@ -749,7 +839,7 @@ private:
         std::error_code ignored;
         fs::create_directories(folder_, ignored);
         const bool existed = present(fs::path(path_));
-        OpenAttempt attempt = SqliteStore::open(path_);
+        OpenAttempt attempt = SqliteStore::open(path_, 0);  // tried in a frame: never waits
         if (!attempt.store || !attempt.store->canSave()) return;
         if (!attempt.store->all().empty()) {
             given_up_ = true;
@@ -780,6 +870,59 @@ private:
     bool given_up_ = false;
 };
 
+// The store of a copy of the game that found another copy on its data
+// folder: it reads what the first copy saved and writes nothing, so neither
+// copy's progress is replaced by the other's.
+class ReadOnlyCopyStore final : public KeyValueStore {
+public:
+    explicit ReadOnlyCopyStore(std::unique_ptr<KeyValueStore> inner) : inner_(std::move(inner)) {}
+    bool exists(const std::string& key) override { return inner_->exists(key); }
+    std::optional<int32_t> loadInt(const std::string& key) override { return inner_->loadInt(key); }
+    std::optional<std::vector<int32_t>> loadIntList(const std::string& key) override {
+        return inner_->loadIntList(key);
+    }
+    void saveInt(const std::string& key, int32_t) override { refuse(key); }
+    void saveIntList(const std::string& key, const std::vector<int32_t>&) override { refuse(key); }
+    void deleteKey(const std::string& key) override { refuse(key); }
+    void begin() override {}
+    void commit() override {}
+    bool canSave() override { return false; }
+    Block block() override { return Block::OtherCopy; }
+    std::vector<std::pair<std::string, Value>> all() override { return inner_->all(); }
+
+private:
+    void refuse(const std::string& key) {
+        log::debug("save store: " + quoted(key) + " not written: another copy of the game saves to this folder");
+    }
+    std::unique_ptr<KeyValueStore> inner_;
+};
+
+// Keeps the data folder's lock for as long as the store it guards is open.
+class LockedStore final : public KeyValueStore {
+public:
+    LockedStore(std::unique_ptr<KeyValueStore> inner, std::unique_ptr<FolderLock> lock)
+        : inner_(std::move(inner)), lock_(std::move(lock)) {}
+    bool exists(const std::string& key) override { return inner_->exists(key); }
+    std::optional<int32_t> loadInt(const std::string& key) override { return inner_->loadInt(key); }
+    std::optional<std::vector<int32_t>> loadIntList(const std::string& key) override {
+        return inner_->loadIntList(key);
+    }
+    void saveInt(const std::string& key, int32_t value) override { inner_->saveInt(key, value); }
+    void saveIntList(const std::string& key, const std::vector<int32_t>& value) override {
+        inner_->saveIntList(key, value);
+    }
+    void deleteKey(const std::string& key) override { inner_->deleteKey(key); }
+    void begin() override { inner_->begin(); }
+    void commit() override { inner_->commit(); }
+    bool canSave() override { return inner_->canSave(); }
+    Block block() override { return inner_->block(); }
+    std::vector<std::pair<std::string, Value>> all() override { return inner_->all(); }
+
+private:
+    std::unique_ptr<KeyValueStore> inner_;  // closed before the lock goes
+    std::unique_ptr<FolderLock> lock_;
+};
+
 std::unique_ptr<KeyValueStore> inMemory(const fs::path& folder, const std::string& path,
                                         const std::string& why) {
     log::error("save store: " + why + "; progress is kept in memory only, until the store can be written");
@@ -788,11 +931,9 @@ std::unique_ptr<KeyValueStore> inMemory(const fs::path& folder, const std::strin
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dataDir) {
-    const fs::path folder = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) log::error("save store: cannot create the folder " + folder.string() + ": " + error.message());
+namespace {
+
+std::unique_ptr<KeyValueStore> openFile(const fs::path& folder) {
     const fs::path file = folder / "save.db";
     const std::string path = file.string();
 
@@ -818,6 +959,23 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dataDir) {
     OpenAttempt fresh = SqliteStore::open(path);
     if (fresh.store) return std::move(fresh.store);
     return inMemory(folder, path, "cannot create a fresh " + path + " (" + fresh.reason + ")");
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dataDir, bool oneCopy) {
+    const fs::path folder = dataDir.empty() ? fs::path(".") : fs::path(dataDir);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) log::error("save store: cannot create the folder " + folder.string() + ": " + error.message());
+    if (!oneCopy) return openFile(folder);
+    auto lock = FolderLock::take(folder.string());
+    if (lock->state() != FolderLock::State::OtherCopy) return std::make_unique<LockedStore>(openFile(folder), std::move(lock));
+    // The file is the other copy's: it is read as it is, never moved aside or made.
+    OpenAttempt attempt = SqliteStore::open((folder / "save.db").string());
+    if (attempt.store) return std::make_unique<ReadOnlyCopyStore>(std::move(attempt.store));
+    log::error("save store: the other copy's store cannot be read (" + attempt.reason + "); starting from a new game");
+    return std::make_unique<ReadOnlyCopyStore>(makeMemoryStore());
 }
 
 }  // namespace kel

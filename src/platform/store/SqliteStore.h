@@ -18,6 +18,13 @@ namespace kel {
 /// tries to open it for writing again. A file that cannot be opened now for
 /// any other reason is left alone and, like a folder where no store can be
 /// made, gives an in-memory store whose canSave() is false (the game still runs).
-std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dataDir);
+///
+/// With `oneCopy` the store holds the data folder's lock while it is open. A
+/// second copy of the game on the folder finds it taken: its store reads the
+/// file and writes nothing (block() answers OtherCopy). Whichever copy writes,
+/// a file changed since the store last read or wrote it (by another program,
+/// or a copy the lock could not see) is never written over: that write and
+/// every later one fail, and block() answers ChangedElsewhere.
+std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dataDir, bool oneCopy = true);
 
 }  // namespace kel
