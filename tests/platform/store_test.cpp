@@ -315,6 +315,35 @@ TEST_F(FileStore, UnusableFolderFallsBackToMemory) {
     EXPECT_EQ(store->loadIntList("ITEMS"), std::vector<int32_t>{2});
 }
 
+// A second copy of the game on the same folder reads what the first saved
+// and writes nothing: neither replaces the other's progress. The folder is
+// free again as soon as the first copy's store closes.
+TEST_F(FileStore, ASecondCopyOnTheFolderReadsButNeverWrites) {
+    auto first = openSqliteStore(dir.str());
+    first->saveInt("NOW_AREANO", 6);
+    EXPECT_EQ(first->block(), KeyValueStore::Block::None);
+
+    auto second = openSqliteStore(dir.str());
+    EXPECT_TRUE(logged("another copy of the game holds"));
+    EXPECT_EQ(second->block(), KeyValueStore::Block::OtherCopy);
+    EXPECT_FALSE(second->canSave());
+    EXPECT_EQ(second->loadInt("NOW_AREANO"), 6);
+    second->begin();
+    second->saveInt("NOW_AREANO", 2);
+    second->saveIntList("ITEMS", {1});
+    second->commit();
+    second->deleteKey("NOW_AREANO");
+
+    first->saveInt("LAUNCH_COUNT", 1);  // the first copy goes on saving
+    EXPECT_EQ(first->block(), KeyValueStore::Block::None);
+    first.reset();
+    second.reset();
+    auto next = openSqliteStore(dir.str());
+    EXPECT_EQ(next->all(), (Entries{{"LAUNCH_COUNT", 1}, {"NOW_AREANO", 6}}));
+    next->saveInt("NOW_AREANO", 7);
+    EXPECT_EQ(next->block(), KeyValueStore::Block::None);
+}
+
 TEST_F(FileStore, ReopeningWritesNothing) {
     openSqliteStore(dir.str())->saveInt("NOW_AREANO", 3);
     const std::string before = readFile(dir.db());

@@ -208,6 +208,37 @@ TEST_F(GameManagerTest, InitLetsTheBackKeyLeaveAndCopesWithoutAStore) {
     EXPECT_TRUE(eng->quitRequested());
 }
 
+// The player hears once why saving stopped; a store that will never take
+// this run's record (another copy saves to it, or it changed under this run)
+// is not asked again and again.
+TEST_F(GameManagerTest, ThePlayerIsToldOnceWhySavingStopped) {
+    struct Case {
+        KeyValueStore::Block why;
+        const char* text;
+        int retriesIn12s;
+    };
+    for (const Case& c : {Case{KeyValueStore::Block::Unwritable, GameManager::kCannotSaveText, 2},
+                          Case{KeyValueStore::Block::OtherCopy, GameManager::kOtherCopyText, 0},
+                          Case{KeyValueStore::Block::ChangedElsewhere, GameManager::kChangedElsewhereText, 0}}) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        std::vector<std::string> told;
+        GameManager::showSaveNotice = [&](const std::string& t) { told.push_back(t); };
+        GameManager* gm = start();
+        ASSERT_TRUE(gm);
+        store->saving = false;
+        store->blockedAs = c.why;
+        gm->SetEvSwitch(EVSW_ITEM_HOUKI, GET);
+        store->ops.clear();
+        for (int i = 0; i < 12 * 60; ++i) eng->step();
+        EXPECT_EQ(told, std::vector<std::string>{c.text});
+        EXPECT_EQ(std::count_if(store->ops.begin(), store->ops.end(), [](auto& o) { return o.what == "commit"; }),
+                  c.retriesIn12s);
+        GameManager::showSaveNotice = nullptr;
+    }
+}
+
 // A save that did not reach the store is tried again every five seconds by
 // itself; a window asleep on a still view must wake for each try.
 TEST_F(GameManagerTest, TheSaveRetriesAreAnnouncedToASleepingWindow) {

@@ -80,6 +80,9 @@ public:
     /// While false the store says it cannot save (a full disk, say).
     bool saving = true;
     bool canSave() override { return saving; }
+    /// Why it cannot save, when that is more than a passing cause.
+    Block blockedAs = Block::Unwritable;
+    Block block() override { return saving ? Block::None : blockedAs; }
 
     std::vector<Op> ops;
     int reads = 0;

@@ -31,16 +31,19 @@ public:
     virtual std::string dataPath(const std::string& name) = 0;
     /// True when the data folder holds `name`.
     virtual bool dataExists(const std::string& name) = 0;
-    /// Reads a whole file of the data folder; false when missing or unreadable.
+    /// Reads a whole file of the data folder; false when missing or unreadable,
+    /// and (with an error line) when it is no regular file or larger than any
+    /// file the game writes, checked before a byte is read.
     virtual bool readData(const std::string& name, std::string& out) = 0;
-    /// Replaces a file of the data folder as a whole (written aside, then
-    /// renamed over), so a crash leaves the old file or the new, never half.
+    /// Replaces a file of the data folder as a whole (written aside into a
+    /// file made afresh, then renamed over), so a crash leaves the old file or
+    /// the new, never half. A link in the way is replaced, never followed.
     virtual bool writeData(const std::string& name, const std::string& bytes) = 0;
     /// Deletes a file of the data folder; true when it is gone afterwards.
     virtual bool removeData(const std::string& name) = 0;
 
     /// Reads a file a tester named by full path (settings, installed list);
-    /// false when it is missing, a folder or unreadable.
+    /// false when it is missing, no regular file, too large or unreadable.
     virtual bool readExternal(const std::string& path, std::string& out) = 0;
 };
 
