@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/backend/Http.h"
@@ -103,6 +104,32 @@ TEST_F(NetTest, TheSystemStoreDoesNotTrustATestCa) {
     auto r = plain->get(url(*server, "/x"), 3, 1024);
     finish(*plain, *r);
     EXPECT_EQ(r->state(), State::NetworkError);
+}
+
+// The CA file is a setting anybody can point anywhere: a pipe nobody writes
+// (which would hang the TLS library's reading for good), a folder, a huge
+// file. Each is refused when the client is made, and then no server is trusted.
+TEST_F(NetTest, ACaFileThatIsNoBundleTrustsNobodyAndHoldsNothingUp) {
+    const std::string dir = certDir();
+    ASSERT_EQ(::mkfifo((dir + "/pipe.pem").c_str(), 0600), 0);
+    ASSERT_EQ(std::system(("truncate -s 2G " + dir + "/huge.pem && : > " + dir + "/empty.pem").c_str()), 0);
+    auto server = serve([](const std::string&) { return TlsReply{200, "secret", "", false}; });
+    for (const char* name : {"pipe.pem", "huge.pem", "empty.pem", "missing.pem", ""}) {
+        SCOPED_TRACE(name);
+        auto strict = net::makeCurlHttpClient(dir + "/" + name);
+        ASSERT_NE(strict, nullptr);
+        auto r = strict->get(url(*server, "/x"), 3, 1024);
+        finish(*strict, *r);
+        EXPECT_EQ(r->state(), State::NetworkError);
+        EXPECT_EQ(r->body(), "");
+    }
+    // The good bundle, read once, still trusts its server after the file is gone.
+    ASSERT_EQ(std::system(("cp " + dir + "/ca.pem " + dir + "/once.pem").c_str()), 0);
+    auto once = net::makeCurlHttpClient(dir + "/once.pem");
+    ::unlink((dir + "/once.pem").c_str());
+    auto r = once->get(url(*server, "/x"), 3, 1024);
+    finish(*once, *r);
+    EXPECT_EQ(r->state(), State::Done) << r->error();
 }
 
 TEST_F(NetTest, ABodyOverTheCapFails) {

@@ -1,14 +1,65 @@
 #include "platform/net/CurlHttpClient.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/Log.h"
 
 namespace kel::net {
 namespace {
+
+// A bundle of every public certificate authority is a few hundred
+// kilobytes; a file far past that is no CA bundle of anyone's.
+constexpr off_t kMaxCaBytes = off_t(8) << 20;
+
+// The CA file, read once: non-blocking and checked on the opened file, so a
+// pipe or a device under its name cannot hold the game, and a huge file is
+// refused before a byte is read. Nullopt (after an error line) when it
+// cannot be used.
+std::optional<std::string> readCaFile(const std::string& path) {
+    const auto refuse = [&](const std::string& why) -> std::optional<std::string> {
+        log::error("HTTP client: caFile " + path + " " + why + "; no HTTPS server will be trusted");
+        return std::nullopt;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return refuse(std::string("cannot be opened (") + std::strerror(errno) + ")");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse("is not a regular file");
+    }
+    if (st.st_size > kMaxCaBytes) {
+        ::close(fd);
+        return refuse("is " + std::to_string(st.st_size) + " bytes, more than a CA bundle holds");
+    }
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    if (bytes.empty()) return refuse("is empty");
+    return bytes;
+}
+
+// What the client trusts: the system's store, or the certificates of a CA
+// file held in memory (an empty bundle, trusting nobody, when it was unusable).
+struct Trust {
+    bool system = true;
+    std::string bundle;
+};
 
 // The multi handle outlives every request made on it, so a request dropped
 // after its client is gone still detaches cleanly.
@@ -37,7 +88,7 @@ public:
     }
 
     // Returns false with the request failed when the transfer cannot start.
-    bool start(const std::string& url, int timeoutSeconds, const std::string& caFile) {
+    bool start(const std::string& url, int timeoutSeconds, const Trust& trust) {
         if (url.rfind("https://", 0) != 0) return fail("only https addresses are fetched: " + url);
         easy_ = curl_easy_init();
         if (!easy_) return fail("the transfer could not be made");
@@ -51,7 +102,13 @@ public:
         curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!caFile.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile.c_str());
+        if (!trust.system) {
+            // Handed over from memory: the file is never opened again, and a
+            // bundle that could not be read trusts no server at all.
+            curl_blob blob{const_cast<char*>(trust.bundle.data()), trust.bundle.size(), CURL_BLOB_COPY};
+            curl_easy_setopt(easy_, CURLOPT_CAINFO_BLOB, &blob);
+            curl_easy_setopt(easy_, CURLOPT_CAPATH, nullptr);
+        }
         long seconds = std::max(1, timeoutSeconds);
         curl_easy_setopt(easy_, CURLOPT_TIMEOUT, seconds);
         curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, seconds);
@@ -122,13 +179,13 @@ private:
 
 class CurlHttpClient final : public IHttpClient {
 public:
-    CurlHttpClient(std::shared_ptr<Multi> multi, std::string caFile)
-        : multi_(std::move(multi)), caFile_(std::move(caFile)) {}
+    CurlHttpClient(std::shared_ptr<Multi> multi, Trust trust)
+        : multi_(std::move(multi)), trust_(std::move(trust)) {}
 
     std::shared_ptr<HttpRequest> get(const std::string& url, int timeoutSeconds,
                                      std::size_t maxBody) override {
         auto r = std::make_shared<CurlRequest>(multi_, maxBody);
-        if (r->start(url, timeoutSeconds, caFile_)) {
+        if (r->start(url, timeoutSeconds, trust_)) {
             live_.push_back(r);
             poll();  // a transfer that fails at once is answered at once
         }
@@ -163,7 +220,7 @@ public:
 
 private:
     std::shared_ptr<Multi> multi_;
-    std::string caFile_;
+    Trust trust_;
     std::vector<std::weak_ptr<CurlRequest>> live_;
 };
 
@@ -177,7 +234,12 @@ std::unique_ptr<IHttpClient> makeCurlHttpClient(const std::string& caFile) {
         log::error("HTTP client: libcurl could not start");
         return nullptr;
     }
-    return std::make_unique<CurlHttpClient>(std::move(multi), caFile);
+    Trust trust;
+    if (!caFile.empty()) {
+        trust.system = false;
+        if (auto bytes = readCaFile(caFile)) trust.bundle = std::move(*bytes);
+    }
+    return std::make_unique<CurlHttpClient>(std::move(multi), std::move(trust));
 }
 
 }  // namespace kel::net
