@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Builtins.h"
 #include "engine/Log.h"
@@ -42,21 +43,30 @@ std::string fitFeedText(const std::string& text, float fontSize, Vec2 box, float
     auto fits = [&](const std::string& s) {
         return kel::text::breakLines(s, width, measure).size() <= maxLines;
     };
-    if (fits(text)) return text;
-    const std::string ellipsis = "\u2026";
-    std::string best;
-    for (size_t i = 0; i < text.size();) {
+    // No code point is narrower than half an em, so the box shows at most
+    // this many (its lines full of the narrowest, and a break after each).
+    // Whatever lies beyond is cut before anything is laid out: a name of a
+    // megabyte costs no more than one that just overflows.
+    const size_t perLine = static_cast<size_t>(width / (0.5f * fontSize)) + 1;
+    const size_t mostShown = maxLines * (perLine + 1);
+    std::vector<size_t> cuts;  // ends of the starts that may be shown, in order
+    size_t end = 0;
+    while (end < text.size() && cuts.size() <= mostShown) {
         uint32_t cp = 0;
-        size_t next = kel::text::nextCodePoint(text, i, cp);
+        const size_t next = kel::text::nextCodePoint(text, end, cp);
         // Cut between code points, but not inside a Latin word.
-        bool insideWord =
-            next < text.size() && kel::text::isWordByte(text[i]) && kel::text::isWordByte(text[next]);
-        std::string head = text.substr(0, next);
-        while (!head.empty() && (head.back() == ' ' || head.back() == '\n')) head.pop_back();
-        if (!insideWord && fits(head + ellipsis)) best = head;
-        i = next;
+        if (next >= text.size() || !kel::text::isWordByte(text[end]) || !kel::text::isWordByte(text[next]))
+            cuts.push_back(next);
+        end = next;
     }
-    return best + ellipsis;
+    if (end >= text.size() && fits(text)) return text;
+    const std::string ellipsis = "\u2026";
+    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+        std::string head = text.substr(0, *it);
+        while (!head.empty() && (head.back() == ' ' || head.back() == '\n')) head.pop_back();
+        if (fits(head + ellipsis)) return head + ellipsis;
+    }
+    return ellipsis;
 }
 
 namespace {

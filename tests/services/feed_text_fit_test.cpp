@@ -43,6 +43,20 @@ TEST(FeedTextFitTest, CutsToTheLinesTheWidgetHolds) {
     }
 }
 
+// What lies past the most the widget can show is cut before any layout: a
+// name of 70,000 characters (which used to freeze the title for a minute)
+// is fitted exactly as its first hundred are.
+TEST(FeedTextFitTest, AHugeTextFitsAsItsVisibleStartDoes) {
+    std::string name, caption;
+    while (name.size() < 70000 * 3) name += "脱出ゲーム";
+    while (caption.size() < 20000) caption += "Escape games ";
+    EXPECT_EQ(fitFeedText(name, 19, kNameBox, 1.3f), fitFeedText(name.substr(0, 300), 19, kNameBox, 1.3f));
+    EXPECT_EQ(fitFeedText(caption, 26, kCaptionBox, 1.3f),
+              fitFeedText(caption.substr(0, 200), 26, kCaptionBox, 1.3f));
+    EXPECT_EQ(fitFeedText(caption, 26, kCaptionBox, 1.3f),
+              "Escape games Escape games Escape games Escape\u2026");
+}
+
 TEST(FeedTextFitTest, BrokenBytesAndOddBoxesNeverCrashOrGrow) {
     std::string broken = "\xe8\x84\xb1\xe5\x87\xba\xff\xfe\xe3";
     std::string fitted = fitFeedText(broken + broken + broken + broken, 19, kNameBox, 1.3f);
