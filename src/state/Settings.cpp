@@ -1,6 +1,8 @@
 #include "state/Settings.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -42,19 +44,61 @@ bool httpsHost(const std::string& v) {
     return true;
 }
 
+// The JSON reader refuses a whole document over one number outside the
+// range of a double (1e999). Such a number is no value any setting takes,
+// so it is read as null instead: that key alone is then refused, with its
+// own line, and the rest of the file still counts.
+std::string withHugeNumbersAsNull(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) out += text[++i];
+            else if (c == '"') inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c != '-' && (c < '0' || c > '9')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+                                     text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+            ++end;
+        const std::string number = text.substr(i, end - i);
+        const double value = std::strtod(number.c_str(), nullptr);
+        out += std::isinf(value) ? std::string("null") : number;
+        i = end;
+    }
+    return out;
+}
+
+// A name as a log line quotes it: short, so that a file of odd keys cannot
+// flood the terminal through one line either.
+std::string quotedName(const std::string& key) {
+    return "\"" + (key.size() > 40 ? key.substr(0, 40) + "..." : key) + "\"";
+}
+
 bool applyFile(const std::string& file, bool asset, Settings& s) {
     std::string text;
     if (!(asset ? fileSystem().readAsset(file, text) : fileSystem().readExternal(file, text))) {
         log::error("settings: cannot read " + file + "; keeping the settings as they are");
         return false;
     }
-    Json data = Json::parse(text, nullptr, false);
+    Json data = Json::parse(withHugeNumbersAsNull(text), nullptr, false);
     if (data.is_discarded() || !data.is_object()) {
         log::error("settings: " + file + " is not a JSON object; keeping the settings as they are");
         return false;
     }
     bool clean = true;
     auto table = keys();
+    std::vector<std::string> unknown;
     for (auto it = data.begin(); it != data.end(); ++it) {
         if (it.key() == "adCardSeconds") {
             const Json& v = it.value();
@@ -72,7 +116,7 @@ bool applyFile(const std::string& file, bool asset, Settings& s) {
         for (auto& [name, member] : table)
             if (it.key() == name) slot = member;
         if (!slot) {
-            log::error("settings: " + file + ": unknown key \"" + it.key() + "\" ignored");
+            unknown.push_back(it.key());
             clean = false;
             continue;
         }
@@ -91,6 +135,14 @@ bool applyFile(const std::string& file, bool asset, Settings& s) {
             continue;
         }
         s.*slot = std::move(value);
+    }
+    if (!unknown.empty()) {
+        constexpr size_t kNamed = 5;
+        std::string line = "settings: " + file + ": unknown key" + (unknown.size() > 1 ? "s " : " ");
+        for (size_t i = 0; i < unknown.size() && i < kNamed; ++i)
+            line += (i > 0 ? ", " : "") + quotedName(unknown[i]);
+        if (unknown.size() > kNamed) line += " and " + std::to_string(unknown.size() - kNamed) + " more";
+        log::error(line + " ignored");
     }
     return clean;
 }

@@ -53,6 +53,29 @@ TEST(SettingsTest, OverrideReplacesKeyByKeyAndSkipsWhatItCannotUse) {
     EXPECT_TRUE(logged("\"adBannerId\" must be a string"));
 }
 
+// A number past the range of a double costs its own key only (the JSON
+// reader alone would refuse the whole file), and any number of unknown keys
+// costs one line.
+TEST(SettingsTest, AHugeNumberDropsItsKeyAloneAndUnknownKeysTakeOneLine) {
+    log::clear();
+    std::string text = R"({"adCardSeconds": 1e999, "appId": "app.two", "adBannerId": -2E+400,
+                           "developerName": "1e999 stays text", "privacyUrl": "https://p.test/\"1e999"
+                           )";
+    for (int i = 0; i < 100000; ++i) text += ", \"k" + std::to_string(i) + "\": 1";
+    text += "}";
+    std::string over = writeTemp("huge.json", text);
+    EXPECT_FALSE(loadSettings("", fullPath(over)));
+    EXPECT_EQ(settings().appId, "app.two");
+    EXPECT_EQ(settings().developerName, "1e999 stays text");
+    EXPECT_EQ(settings().privacyUrl, "https://p.test/\"1e999");
+    EXPECT_FALSE(settings().adCardSeconds.has_value());
+    EXPECT_EQ(settings().adBannerId, Settings{}.adBannerId);
+    EXPECT_TRUE(logged("\"adCardSeconds\" must be a number"));
+    EXPECT_TRUE(logged("\"adBannerId\" must be a string"));
+    EXPECT_EQ(countLogged("unknown key"), 1);
+    EXPECT_TRUE(logged("and 99995 more ignored"));
+}
+
 TEST(SettingsTest, UnusableOverrideFileKeepsTheBuildSettings) {
     std::string build = writeTemp("build2.json", R"({"feedHost": "https://a.test"})");
     for (std::string over :
