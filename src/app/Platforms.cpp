@@ -100,6 +100,9 @@ public:
         if (!face || !face->waitForInput(*parts_.events, seconds)) parts_.clock->sleep(seconds);
     }
     bool resize(int w, int h) override { return parts_.resizeWindow && parts_.resizeWindow(w, h); }
+    void raise() override {
+        if (windowed && parts_.raiseWindow) parts_.raiseWindow();
+    }
     bool screenshot(Engine& engine, const std::string& file, std::string& why) override {
         if (windowed) return Platform::screenshot(engine, file, why);
         if (!shots_)

@@ -42,6 +42,9 @@ public:
         (void)h;
         return false;
     }
+    /// Brings the window forward (another copy of the game was started);
+    /// nothing off screen.
+    virtual void raise() {}
     /// Draws the engine's frame as it is now and writes it to `file` as a
     /// PNG. Off screen the drawing and writing may go on behind the game
     /// (finishScreenshots waits for them); a path that cannot be written

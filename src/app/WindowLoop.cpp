@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "engine/Wake.h"
 #include "engine/backend/Http.h"
+#include "platform/store/FolderLock.h"
 
 namespace kel::app {
 namespace {
@@ -70,6 +71,8 @@ void runFrames(Platform& platform, Engine& eng, const PassWatch& watch) {
         if (!still && run == 4) owed = 0;
         if (run == 0 && eng.inBackground()) eng.step();  // still drain events to notice the return
         const bool drawn = eng.render();
+        // Started again on the same data folder: the player wants this window.
+        if (FolderLock::anotherCopyCalled()) platform.raise();
         if (watch && !watch(run, drawn)) return;
         still = false;
         if (eng.inBackground()) {

@@ -144,6 +144,11 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile, cons
         log::error("window did not take the size " + std::to_string(w) + "x" + std::to_string(h));
         return false;
     };
+    parts.raiseWindow = [window, keep = std::weak_ptr<WindowHost>(host)] {
+        if (keep.expired()) return;
+        SDL_RestoreWindow(window);  // out of the task bar, if it was put there
+        SDL_RaiseWindow(window);
+    };
     return parts;
 }
 

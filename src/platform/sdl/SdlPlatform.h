@@ -26,6 +26,9 @@ struct PlatformParts {
     /// Sets the window's size as a player dragging its edge would (kept at
     /// least the minimum) and waits until the window has it; false off screen.
     std::function<bool(int w, int h)> resizeWindow;
+    /// Brings the window in front of the others, as far as the desktop lets
+    /// a program do that; unset off screen.
+    std::function<void()> raiseWindow;
 };
 
 /// The smallest window the game can still be played in: half the default.
