@@ -95,8 +95,8 @@ public:
     /// Told when the saved progress was changed by something else while
     /// this copy ran: it is left as it is, and this copy saves no more.
     static constexpr const char* kChangedElsewhereText =
-        "保存データが外で変更されました\n上書きしないように\nこの後は保存しません";
-    /// Shows kCannotSaveText in the game; set by the application (the
+        "保存データが別の場所で\n変更されていました\n上書きしないように\nこの後は保存しません";
+    /// Shows these texts in the game; set by the application (the
     /// message dialog of the device services). Without it only the log says so.
     static inline std::function<void(const std::string&)> showSaveNotice;
 

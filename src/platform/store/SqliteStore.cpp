@@ -546,8 +546,8 @@ private:
     // lost, so later writes of it must not slip through on their own.
     bool writable(const std::string& what) {
         if (depth_ > 0 && txFailed_) {
-            (blocked_ ? log::debug
-                      : log::error)("save store: " + what + " skipped: this transaction has already failed");
+            (blocked_ || changedElsewhere_ ? log::debug : log::error)(
+                "save store: " + what + " skipped: this transaction has already failed");
             return false;
         }
         if (depth_ == 0 && !reopenWritable()) {
