@@ -78,6 +78,30 @@ void BM_SaveProgressRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveProgressRecord)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// A save while another program holds the file's write lock (as a shell in a
+// write transaction does): it must fail at once, leaving the record to a
+// later frame, never wait on the lock.
+void BM_SaveWhileTheFileIsHeld(benchmark::State& state) {
+    TempDir dir;
+    kel::log::setEcho(false);
+    auto store = kel::openSqliteStore(dir.path, false);
+    std::vector<int32_t> switches(29, 0);
+    saveRecord(*store, 1, switches, {});
+    auto holder = kel::openSqliteStore(dir.path, false);
+    holder->begin();
+    holder->saveInt("NOW_AREANO", 2);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        saveRecord(*store, 3, switches, {});
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    holder->commit();
+    reportPercentiles(state, micros);
+    state.counters["saved"] = store->canSave() ? 1 : 0;
+}
+BENCHMARK(BM_SaveWhileTheFileIsHeld)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
 // Start-up: open the file (with its checks) and load the seven keys.
 void BM_OpenAndLoad(benchmark::State& state) {
     TempDir dir;
