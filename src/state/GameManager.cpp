@@ -262,11 +262,12 @@ void GameManager::resetGameData() {
     // so nothing needs deleting, and a store that refuses the write (busy,
     // read-only) still leaves the fresh game in memory.
     const int first = savedFirstFlg_;
-    nowAreaNo = AREA_A_WINDOWSIDE;
-    lastAreaNo = AREA_A_WINDOWSIDE;
+    // What loading a store without the game's keys gives.
+    nowAreaNo = static_cast<AREA_NO>(content().startArea());
+    lastAreaNo = nowAreaNo;
     launchCount = 0;
     tyutorialFlg = 0;
-    eventSwitch.assign(EVSW_MAX, NON);
+    eventSwitch.assign(static_cast<size_t>(content().switchCount()), NON);
     items.clear();
     firstMessageFlg = first;
     SaveGameData();
