@@ -84,8 +84,12 @@ void GameManager::Init() {
         eng->setQuitOnBack(true);
     }
     LoadGameData();
+    // A world dropped without its destroy hooks (a kill) leaves the listener
+    // behind: the handle finds the object gone rather than reach freed memory.
     if (Engine* eng = Engine::tryGet())
-        frameEndListener_ = eng->addFrameEndListener([this] { onFrameEnd(); });
+        frameEndListener_ = eng->addFrameEndListener([this, me = ObjRef(gameObject())] {
+            if (me) onFrameEnd();
+        });
     fetchRemoteSettings(UserAttributes{}, AppAttributes{},
                         [this](const RemoteSettingsResponse& r) { ApplyRemoteSettings(r); });
     if (World* w = World::current()) w->dontDestroyOnLoad(gameObject());
