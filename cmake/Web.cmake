@@ -63,20 +63,59 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/host/soundgen
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/soundgen/soundgen.cpp
   COMMENT "Building the sound generator for the build machine")
 file(GLOB_RECURSE KEL_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-# The page's Japanese font: the system's IPA Gothic, whose licence allows
-# shipping it with its licence text beside it.
-set(KEL_WEB_FONT /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
-set(KEL_WEB_FONT_LICENCE /usr/share/doc/fonts-ipafont-gothic/copyright)
+# The sounds are files of their own beside the page, fetched after the first
+# frame: the title does not wait for a megabyte of sound.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pack.stamp
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KEL_PACK}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${KEL_PACK} ${KEL_PAGE}/Sounds
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets ${KEL_PACK}
-  COMMAND ${CMAKE_BINARY_DIR}/host/soundgen ${KEL_PACK}/Sounds
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${KEL_PAGE}
-  COMMAND ${CMAKE_COMMAND} -E copy ${KEL_WEB_FONT} ${KEL_PAGE}/ipag.ttf
-  COMMAND ${CMAKE_COMMAND} -E copy ${KEL_WEB_FONT_LICENCE} ${KEL_PAGE}/ipag-licence.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KEL_PAGE}/Sounds
+  COMMAND ${CMAKE_BINARY_DIR}/host/soundgen ${KEL_PAGE}/Sounds
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/pack.stamp
   DEPENDS ${CMAKE_BINARY_DIR}/host/soundgen ${KEL_ASSET_FILES}
-  COMMENT "Packing the assets and the font for the page")
+  COMMENT "Packing the assets and writing the sounds for the page")
 add_custom_target(pack DEPENDS ${CMAKE_BINARY_DIR}/pack.stamp)
 
+# The page's Japanese font: the system's IPA Gothic, whose licence allows
+# shipping it with its licence text beside it, cut to the characters the
+# game can show (tools/web-glyphs.py says which). What else a page shows
+# (the feed's captions) falls back to the browser's own font.
+find_program(KEL_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(KEL_PYFTSUBSET pyftsubset PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(KEL_RSVG rsvg-convert PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(KEL_WEB_FONT /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
+set(KEL_WEB_FONT_LICENCE /usr/share/doc/fonts-ipafont-gothic/copyright)
+file(GLOB_RECURSE KEL_TEXT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
+  ${PROJECT_SOURCE_DIR}/assets/*.json ${PROJECT_SOURCE_DIR}/po/*.po)
+add_custom_command(OUTPUT ${KEL_PAGE}/kelgothic.woff2 ${KEL_PAGE}/ipag-licence.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KEL_PAGE}
+  COMMAND ${KEL_PYTHON3} ${PROJECT_SOURCE_DIR}/tools/web-glyphs.py ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/glyphs.txt
+  COMMAND ${KEL_PYFTSUBSET} ${KEL_WEB_FONT} --text-file=${CMAKE_BINARY_DIR}/glyphs.txt --flavor=woff2
+          --output-file=${KEL_PAGE}/kelgothic.woff2
+  COMMAND ${CMAKE_COMMAND} -E copy ${KEL_WEB_FONT_LICENCE} ${KEL_PAGE}/ipag-licence.txt
+  DEPENDS ${KEL_TEXT_SOURCES} ${PROJECT_SOURCE_DIR}/tools/web-glyphs.py
+  COMMENT "Cutting the page's font to the game's characters")
+
+# The app icons, drawn as SVG and rasterised at the sizes an installed page asks for.
+set(KEL_WEB_ICONS ${KEL_PAGE}/icon-192.png ${KEL_PAGE}/icon-512.png ${KEL_PAGE}/icon-maskable-512.png)
+set(web ${PROJECT_SOURCE_DIR}/src/app/web)
+add_custom_command(OUTPUT ${KEL_WEB_ICONS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KEL_PAGE}
+  COMMAND ${KEL_RSVG} -w 192 -h 192 -o ${KEL_PAGE}/icon-192.png ${web}/icon.svg
+  COMMAND ${KEL_RSVG} -w 512 -h 512 -o ${KEL_PAGE}/icon-512.png ${web}/icon.svg
+  COMMAND ${KEL_RSVG} -w 512 -h 512 -o ${KEL_PAGE}/icon-maskable-512.png ${web}/icon-maskable.svg
+  DEPENDS ${web}/icon.svg ${web}/icon-maskable.svg
+  COMMENT "Rasterising the page's icons")
+
 add_subdirectory(src/app/web)
+
+# The finished page: its own files beside the game, the service worker's
+# list of them under a name that changes with every build, and a gzip and
+# a brotli copy of every file that compresses.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page.stamp
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/web-page.sh ${web} ${KEL_PAGE}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page.stamp
+  DEPENDS kelvarro ${KEL_PAGE}/kelgothic.woff2 ${KEL_WEB_ICONS} ${CMAKE_BINARY_DIR}/pack.stamp
+          ${PROJECT_SOURCE_DIR}/tools/web-page.sh ${web}/index.html ${web}/sw.js ${web}/manifest.webmanifest
+          ${web}/icon.svg
+  COMMENT "Finishing the page: service worker list, compressed copies")
+add_custom_target(page ALL DEPENDS ${CMAKE_BINARY_DIR}/page.stamp)

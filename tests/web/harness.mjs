@@ -17,23 +17,40 @@ function loadPlaywright() {
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.json': 'application/json',
+  '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.wav': 'audio/wav',
   '.drive': 'text/plain; charset=utf-8', '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
 };
 
-// Serves `mounts` ({'/': dir, '/drive/': dir}) on a free port of 127.0.0.1.
-export function serve(mounts) {
+// Serves `mounts` ({'/': dir, '/drive/': dir}) on a free port of 127.0.0.1,
+// as the README asks of a host: a file's .br or .gz copy beside it is sent
+// with Content-Encoding when the browser accepts it. `options.hook(req, res,
+// rel)` may answer a request itself (return true) to hold or fail a file.
+export function serve(mounts, options = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     const prefix = Object.keys(mounts).filter((m) => url.pathname.startsWith(m)).sort((a, b) => b.length - a.length)[0];
     if (!prefix) { res.writeHead(404); res.end(); return; }
     const rel = decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html';
+    if (options.hook && options.hook(req, res, rel)) return;
     const file = path.resolve(mounts[prefix], rel);
     if (!file.startsWith(path.resolve(mounts[prefix]) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404); res.end(); return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store',
+      Vary: 'Accept-Encoding' };
+    const accepts = String(req.headers['accept-encoding'] || '');
+    let body = file;
+    for (const [enc, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (accepts.includes(enc) && fs.existsSync(file + ext)) {
+        body = file + ext;
+        headers['Content-Encoding'] = enc;
+        break;
+      }
+    }
+    headers['Content-Length'] = fs.statSync(body).size;
+    res.writeHead(200, headers);
+    fs.createReadStream(body).pipe(res);
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => resolve({ server, base: `http://127.0.0.1:${server.address().port}` }));

@@ -175,6 +175,8 @@ test('a touch starts a new game; a hidden page holds the fade and its sound; sho
 });
 
 test("an unreadable save record in the browser's storage is kept aside and the game starts", async () => {
+  // Planted where a build before the page's own keys kept it: it moves to
+  // the page's key first, then is set aside there.
   const context = await browser.newContext({ viewport: { width: W, height: H } });
   await context.addInitScript(() => {
     if (!sessionStorage.getItem('planted')) {
@@ -185,7 +187,7 @@ test("an unreadable save record in the browser's storage is kept aside and the g
   const page = await playPage(context, 'broken');
   const s = await state(page);
   assert.equal(s.scene, 'TitleScene');
-  const kept = await page.evaluate(() => localStorage.getItem('kelvarro:save:broken:unreadable'));
+  const kept = await page.evaluate(() => localStorage.getItem('kelvarro:/:save:broken:unreadable'));
   assert.equal(kept, '{"NOW_AREANO": 3, "ITEMS": [1, 2');
   assert.deepEqual(page.errors, []);
   await context.close();

@@ -36,7 +36,7 @@ struct Play {
 Play* play = nullptr;
 
 void endPlay() {
-    emscripten_cancel_main_loop();
+    web::stopFrames();
     play->session->quit();
     play->session.reset();
     web::reportExit(0);
@@ -64,6 +64,9 @@ void animationFrame() {
 }
 
 }  // namespace
+
+// One animation frame of the page (web::startFrames calls it).
+extern "C" EMSCRIPTEN_KEEPALIVE void kel_web_frame() { animationFrame(); }
 
 // The page calls this when it is hidden or shown: a hidden page gets no
 // animation frames, so the change is handed to the game at once.
@@ -169,6 +172,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     play->last = play->platform->clock()->now();
-    emscripten_set_main_loop(animationFrame, 0, 0);
+    web::startFrames();
     return 0;
 }

@@ -26,9 +26,9 @@ int kel_events_take(float* out, int max);
 void kel_events_clear();
 int kel_page_hidden();
 double kel_now();
-int kel_clip_open(const void* bytes, int len);
-int kel_clip_broken(int id);
-void kel_clip_play(int id);
+int kel_sound_play(const char* file);  // 1 played or waiting for its clip, 0 missing, -1 unreadable
+void kel_frames_start();
+void kel_frames_stop();
 void kel_audio_pause(int paused);
 int kel_audio_paused();
 char* kel_storage_get(const char* key);  // malloc'd, or null when absent

@@ -61,6 +61,13 @@ std::optional<std::string> lastOpenedUrl();
 /// True while the page's sound is paused or not yet allowed to start.
 bool audioPaused();
 
+/// Calls the exported kel_web_frame on every animation frame of the page
+/// until stopFrames. Each call is guarded: a fault in one frame is logged
+/// and the next frame still runs.
+void startFrames();
+/// Ends the animation frames startFrames began.
+void stopFrames();
+
 /// A parameter of the page's address ("" when absent).
 std::string pageParam(const std::string& name);
 

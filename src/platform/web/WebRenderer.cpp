@@ -173,33 +173,24 @@ private:
     std::unordered_map<std::string, std::vector<std::string>> layouts_;
 };
 
-// Web Audio: clips decoded by the browser from the packed WAV bytes.
+// Web Audio: clips decoded by the browser from the WAV files, all of them
+// as soon as they arrive, so a play asked for before its clip is ready waits
+// for it instead of being dropped. The page fetches the sound files after
+// the first frame; until they are all in, an absent file is not yet missing.
 class PageAudio final : public IAudio {
 public:
     void play(const std::string& path) override {
-        auto found = clips_.find(path);
-        if (found == clips_.end()) {
-            int id = -1;
-            std::string file = assets::soundAsset(path);
-            std::string bytes;
-            if (!file.empty() && fileSystem().readAsset(file, bytes))
-                id = kel_clip_open(bytes.data(), static_cast<int>(bytes.size()));
-            else
-                log::error("sound missing: " + path);
-            found = clips_.emplace(path, id).first;
-        }
-        if (found->second < 0) return;
-        if (kel_clip_broken(found->second)) {
-            log::error("sound unreadable: " + path);
-            found->second = -1;
-            return;
-        }
-        kel_clip_play(found->second);
+        bool& reported = reported_[path];
+        if (reported) return;
+        int r = kel_sound_play((path + ".wav").c_str());
+        if (r > 0) return;
+        log::error((r == 0 ? "sound missing: " : "sound unreadable: ") + path);
+        reported = true;
     }
     void setPaused(bool paused) override { kel_audio_pause(paused ? 1 : 0); }
 
 private:
-    std::unordered_map<std::string, int> clips_;
+    std::unordered_map<std::string, bool> reported_;  // one log line per broken path
 };
 
 // Pointer, visibility and size events of the page, in canvas pixels.
@@ -244,6 +235,10 @@ PageParts makePageParts(int w, int h, bool fitPage) {
 bool picturesArrived() { return kel_pictures_arrived() != 0; }
 
 bool audioPaused() { return kel_audio_paused() != 0; }
+
+void startFrames() { kel_frames_start(); }
+
+void stopFrames() { kel_frames_stop(); }
 
 std::string pageParam(const std::string& name) {
     char* v = kel_page_param(name.c_str());

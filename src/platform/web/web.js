@@ -17,13 +17,26 @@ var KelWebLibrary = {
     events: [],
     fitPage: false,
     audio: null,
-    clips: [],          // id -> AudioBuffer | null (decoding) | false (broken)
+    resuming: false,    // a gesture asked the suspended sound to start
+    // Sounds by asset file: {buf, state, wants}; state 0 waiting for its
+    // bytes, 1 decoding, 2 ready, -1 unreadable, -2 missing. `wants` holds
+    // the times plays were asked for before the clip was ready.
+    sounds: {},
+    soundsArriving: false,  // the page is still fetching the sound files
     paused: false,
+    faults: {},         // message -> times seen, so a fault repeating each frame is logged once
     requests: {},
     nextRequest: 1,
     lastShare: '',
 
     str: function(ptr) { return ptr ? UTF8ToString(ptr) : ''; },
+    // A fault of the page's drawing or frame: logged the first time it is
+    // seen, and the game goes on with the next frame.
+    fault: function(where, e) {
+      var text = where + ': ' + (e && e.stack || e);
+      var seen = KelWeb.faults[text] = (KelWeb.faults[text] || 0) + 1;
+      if (seen == 1) console.error('kelvarro: ' + text);
+    },
     // A fresh C string the caller frees.
     cstr: function(s) {
       var n = lengthBytesUTF8(s) + 1;
@@ -104,15 +117,16 @@ var KelWebLibrary = {
       return s;
     },
     // Rasterised pictures are let go least recently drawn first past a
-    // budget; the ones on screen this frame are kept.
+    // budget; the ones on screen this frame are kept, and so is `keep`, the
+    // one about to be drawn, even when it alone is over the budget.
     frame: 0,
     cachedBytes: 0,
     cacheBudget: 96 * 1024 * 1024,
-    trimCaches: function() {
+    trimCaches: function(keep) {
       while (KelWeb.cachedBytes > KelWeb.cacheBudget) {
         var oldest = null;
         KelWeb.pictures.forEach(function(p) {
-          if (p && p.cache && p.lastUsed < KelWeb.frame && (!oldest || p.lastUsed < oldest.lastUsed)) oldest = p;
+          if (p && p !== keep && p.cache && p.lastUsed < KelWeb.frame && (!oldest || p.lastUsed < oldest.lastUsed)) oldest = p;
         });
         if (!oldest) return;
         KelWeb.cachedBytes -= oldest.cacheBytes;
@@ -145,6 +159,107 @@ var KelWebLibrary = {
         try { KelWeb.audio = new AC(); } catch (e) { return null; }
       }
       return KelWeb.audio;
+    },
+    // Starts a decoded clip now. A context that a gesture is waking starts
+    // it a moment later; one that no gesture woke yet, or that is paused,
+    // drops it: a sound whose moment has passed is not played late.
+    startSound: function(buf) {
+      var a = KelWeb.audio;
+      if (!a || KelWeb.paused || !(a.state == 'running' || KelWeb.resuming)) return;
+      var src = a.createBufferSource();
+      src.buffer = buf;
+      src.connect(a.destination);
+      src.start();
+    },
+    // Plays asked for while a clip was still on its way play once it is
+    // ready, unless they waited so long that they belong to another moment.
+    soundReady: function(s) {
+      var now = performance.now(), wants = s.wants;
+      s.wants = [];
+      wants.forEach(function(t) { if (now - t < 5000) KelWeb.startSound(s.buf); });
+    },
+    decodeSound: function(s, bytes) {
+      var a = KelWeb.audioContext();
+      if (!a) { s.state = -1; s.wants = []; return; }
+      s.state = 1;
+      var copy = bytes.slice().buffer;
+      a.decodeAudioData(copy, function(buf) {
+        s.buf = buf;
+        s.state = 2;
+        KelWeb.soundReady(s);
+      }, function() { s.state = -1; s.wants = []; });
+    },
+    // The page hands over a sound file it fetched: kept beside the other
+    // assets and decoded at once, before any tap can ask for it.
+    soundArrived: function(file, bytes) {
+      var path = '/assets/' + file, dir = path.substring(0, path.lastIndexOf('/'));
+      try { FS.mkdirTree(dir); } catch (e) {}
+      FS.writeFile(path, bytes);
+      var s = KelWeb.sounds[file];
+      if (!s || s.state == 0 || s.state == -2) {
+        s = KelWeb.sounds[file] = {buf: null, state: 0, wants: s ? s.wants : []};
+        KelWeb.decodeSound(s, bytes);
+      }
+    },
+    // Every sound file has arrived or failed: a clip still waiting is missing.
+    soundsDone: function() {
+      KelWeb.soundsArriving = false;
+      Object.keys(KelWeb.sounds).forEach(function(f) {
+        var s = KelWeb.sounds[f];
+        if (s.state == 0) { s.state = -2; s.wants = []; }
+      });
+    },
+    // The storage key of this page: the page's folder is part of it, so two
+    // copies of the game on one host keep two saves.
+    pageFolder: function() {
+      var p = window.location.pathname;
+      return p.substring(0, p.lastIndexOf('/') + 1) || '/';
+    },
+    storageKey: function(key) {
+      if (!KelWeb.migrated) KelWeb.migrateStorage();
+      return key.replace(/^kelvarro:/, 'kelvarro:' + KelWeb.pageFolder() + ':');
+    },
+    // Saves written before the key held the page's folder move, once, to
+    // the first page that runs; the old records stay as they were, so an
+    // older build still finds its own.
+    migrated: false,
+    migrateStorage: function() {
+      KelWeb.migrated = true;
+      try {
+        var ls = window.localStorage;
+        if (ls.getItem('kelvarro:moved') !== null) return;
+        var folder = KelWeb.pageFolder(), old = [];
+        for (var i = 0; i < ls.length; ++i) {
+          var k = ls.key(i);
+          if (/^kelvarro:(save|data):/.test(k)) old.push(k);
+        }
+        old.forEach(function(k) {
+          var moved = k.replace(/^kelvarro:/, 'kelvarro:' + folder + ':');
+          if (ls.getItem(moved) === null) ls.setItem(moved, ls.getItem(k));
+        });
+        ls.setItem('kelvarro:moved', folder);
+      } catch (e) {
+        console.warn('kelvarro: the saves of an earlier page could not be moved: ' + e);
+      }
+    },
+    // Runs the game's frames on the browser's animation frames. Each frame
+    // is its own try: a fault is logged and the next frame still comes.
+    looping: false,
+    shown: false,
+    frameLoop: function() {
+      if (!KelWeb.looping) return;
+      requestAnimationFrame(KelWeb.frameLoop);
+      if (ABORT) { KelWeb.looping = false; return; }
+      try {
+        Module['_kel_web_frame']();
+      } catch (e) {
+        KelWeb.fault('frame', e);
+      }
+      // The page's cover comes off once a whole frame is on the canvas.
+      if (!KelWeb.shown && KelWeb.frame > 0 && KelWeb.pictures.every(function(p) { return !p || p.state != 0; })) {
+        KelWeb.shown = true;
+        if (Module['onFirstFrame']) Module['onFirstFrame']();
+      }
     },
     // Opens every picture under root/dir and resolves once all are decoded.
     preloadPictures: function(root, dir) {
@@ -193,7 +308,10 @@ var KelWebLibrary = {
         KelWeb.push(K.down, p[0], p[1]);
         // Browsers start sound only after a gesture.
         var a = KelWeb.audioContext();
-        if (a && a.state == 'suspended' && !KelWeb.paused) a.resume();
+        if (a && a.state == 'suspended' && !KelWeb.paused) {
+          KelWeb.resuming = true;
+          a.resume().then(function() { KelWeb.resuming = false; }, function() { KelWeb.resuming = false; });
+        }
         e.preventDefault();
       });
       c.addEventListener('pointerup', function(e) {
@@ -221,7 +339,9 @@ var KelWebLibrary = {
       document.addEventListener('visibilitychange', function() {
         KelWeb.push(document.visibilityState == 'hidden' ? K.background : K.foreground, 0, 0);
         // A hidden page gets no animation frames: hand the change over now.
-        if (Module['_kel_web_pump']) Module['_kel_web_pump']();
+        try {
+          if (Module['_kel_web_pump'] && !ABORT) Module['_kel_web_pump']();
+        } catch (e) { KelWeb.fault('pump', e); }
       });
     }
   },
@@ -233,6 +353,7 @@ var KelWebLibrary = {
   kel_begin__deps: ['$KelWeb'],
   kel_begin: function(r, g, b, a) {
     ++KelWeb.frame;
+    try {
     var x = KelWeb.ctx;
     x.setTransform(1, 0, 0, 1, 0, 0);
     x.globalAlpha = 1;
@@ -241,6 +362,7 @@ var KelWebLibrary = {
     x.imageSmoothingQuality = 'high';
     x.fillStyle = KelWeb.rgba(r, g, b, 1);
     x.fillRect(0, 0, KelWeb.canvas.width, KelWeb.canvas.height);
+    } catch (e) { KelWeb.fault('begin', e); }
   },
 
   kel_picture_open__deps: ['$KelWeb'],
@@ -283,6 +405,7 @@ var KelWebLibrary = {
   kel_draw_picture: function(id, x, y, w, h, r, g, b, a, flipX, flipY) {
     var p = KelWeb.pictures[id];
     if (!p || p.state != 1) return;
+    try {
     // The picture is rasterised once at the size and tint it is shown at,
     // so a frame copies pixels instead of drawing the vector art again.
     var iw = Math.max(1, Math.round(w)), ih = Math.max(1, Math.round(h));
@@ -301,7 +424,8 @@ var KelWebLibrary = {
       p.cache = c2;
       p.cacheKey = key;
       p.cacheBytes = iw * ih * 4;
-      KelWeb.trimCaches();
+      p.lastUsed = KelWeb.frame;
+      KelWeb.trimCaches(p);
     }
     p.lastUsed = KelWeb.frame;
     var c = KelWeb.ctx;
@@ -311,15 +435,22 @@ var KelWebLibrary = {
     c.scale(flipX ? -1 : 1, flipY ? -1 : 1);
     c.drawImage(p.cache, 0, 0, w, h);
     c.restore();
+    } catch (e) {
+      KelWeb.fault('picture', e);
+      try { KelWeb.ctx.restore(); } catch (x) {}
+    }
   },
   kel_fill_rect__deps: ['$KelWeb'],
   kel_fill_rect: function(x, y, w, h, r, g, b, a) {
-    var c = KelWeb.ctx;
-    c.fillStyle = KelWeb.rgba(r, g, b, a);
-    c.fillRect(x, y, w, h);
+    try {
+      var c = KelWeb.ctx;
+      c.fillStyle = KelWeb.rgba(r, g, b, a);
+      c.fillRect(x, y, w, h);
+    } catch (e) { KelWeb.fault('rect', e); }
   },
   kel_draw_ring__deps: ['$KelWeb'],
   kel_draw_ring: function(cx, cy, radius, thickness, r, g, b, a) {
+    try {
     var c = KelWeb.ctx;
     c.beginPath();
     c.fillStyle = KelWeb.rgba(r, g, b, a);
@@ -330,6 +461,7 @@ var KelWebLibrary = {
       c.arc(cx, cy, inner, 0, 2 * Math.PI, true);
     }
     c.fill('evenodd');
+    } catch (e) { KelWeb.fault('ring', e); }
   },
 
   kel_text_width__deps: ['$KelWeb'],
@@ -350,12 +482,14 @@ var KelWebLibrary = {
   },
   kel_draw_text_line__deps: ['$KelWeb'],
   kel_draw_text_line: function(text, px, x, baseline, r, g, b, a) {
-    var c = KelWeb.ctx;
-    c.font = px + 'px ' + KelWeb.fontFamily;
-    c.textBaseline = 'alphabetic';
-    c.textAlign = 'left';
-    c.fillStyle = KelWeb.rgba(r, g, b, a);
-    c.fillText(KelWeb.str(text), x, baseline);
+    try {
+      var c = KelWeb.ctx;
+      c.font = px + 'px ' + KelWeb.fontFamily;
+      c.textBaseline = 'alphabetic';
+      c.textAlign = 'left';
+      c.fillStyle = KelWeb.rgba(r, g, b, a);
+      c.fillText(KelWeb.str(text), x, baseline);
+    } catch (e) { KelWeb.fault('text', e); }
   },
 
   kel_screenshot__deps: ['$KelWeb', '$FS'],
@@ -390,30 +524,30 @@ var KelWebLibrary = {
 
   kel_now: function() { return performance.now() / 1000; },
 
-  kel_clip_open__deps: ['$KelWeb'],
-  kel_clip_open: function(bytes, len) {
-    var id = KelWeb.clips.length;
-    KelWeb.clips.push(null);
-    var a = KelWeb.audioContext();
-    if (!a) { KelWeb.clips[id] = false; return id; }
-    var copy = HEAPU8.slice(bytes, bytes + len).buffer;
-    a.decodeAudioData(copy, function(buf) { KelWeb.clips[id] = buf; },
-                      function() { KelWeb.clips[id] = false; });
-    return id;
+  kel_sound_play__deps: ['$KelWeb', '$FS'],
+  kel_sound_play: function(fileName) {
+    var file = KelWeb.str(fileName), s = KelWeb.sounds[file];
+    if (!s) {
+      var bytes = null;
+      try { bytes = FS.readFile('/assets/' + file); } catch (e) {}
+      if (!bytes && !KelWeb.soundsArriving) return 0;
+      s = KelWeb.sounds[file] = {buf: null, state: 0, wants: []};
+      if (bytes) KelWeb.decodeSound(s, bytes);
+    }
+    if (s.state == -2) return 0;
+    if (s.state == -1) return -1;
+    if (s.state == 2) KelWeb.startSound(s.buf);
+    else s.wants.push(performance.now());
+    return 1;
   },
-  kel_clip_broken__deps: ['$KelWeb'],
-  kel_clip_broken: function(id) { return KelWeb.clips[id] === false ? 1 : 0; },
-  kel_clip_play__deps: ['$KelWeb'],
-  kel_clip_play: function(id) {
-    var a = KelWeb.audio, buf = KelWeb.clips[id];
-    // A sound whose moment has passed is not played late: a suspended
-    // context (no gesture yet, or paused) drops it.
-    if (!a || !buf || KelWeb.paused || a.state != 'running') return;
-    var src = a.createBufferSource();
-    src.buffer = buf;
-    src.connect(a.destination);
-    src.start();
+  kel_frames_start__deps: ['$KelWeb'],
+  kel_frames_start: function() {
+    if (KelWeb.looping) return;
+    KelWeb.looping = true;
+    requestAnimationFrame(KelWeb.frameLoop);
   },
+  kel_frames_stop__deps: ['$KelWeb'],
+  kel_frames_stop: function() { KelWeb.looping = false; },
   kel_audio_pause__deps: ['$KelWeb'],
   kel_audio_pause: function(paused) {
     KelWeb.paused = !!paused;
@@ -430,7 +564,7 @@ var KelWebLibrary = {
   kel_storage_get__deps: ['$KelWeb'],
   kel_storage_get: function(key) {
     try {
-      var v = window.localStorage.getItem(KelWeb.str(key));
+      var v = window.localStorage.getItem(KelWeb.storageKey(KelWeb.str(key)));
       return v === null ? 0 : KelWeb.cstr(v);
     } catch (e) {
       return 0;
@@ -439,7 +573,7 @@ var KelWebLibrary = {
   kel_storage_set__deps: ['$KelWeb'],
   kel_storage_set: function(key, value) {
     try {
-      window.localStorage.setItem(KelWeb.str(key), KelWeb.str(value));
+      window.localStorage.setItem(KelWeb.storageKey(KelWeb.str(key)), KelWeb.str(value));
       return 1;
     } catch (e) {
       return 0;
@@ -448,7 +582,7 @@ var KelWebLibrary = {
   kel_storage_remove__deps: ['$KelWeb'],
   kel_storage_remove: function(key) {
     try {
-      window.localStorage.removeItem(KelWeb.str(key));
+      window.localStorage.removeItem(KelWeb.storageKey(KelWeb.str(key)));
       return 1;
     } catch (e) {
       return 0;
