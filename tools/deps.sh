@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth xclip xdotool
   default-jdk-headless
-  emscripten chromium
+  emscripten chromium fonttools python3-fonttools python3-brotli brotli librsvg2-bin
   clang libclang-rt-14-dev
 )
 missing=()

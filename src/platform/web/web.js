@@ -33,9 +33,9 @@ var KelWebLibrary = {
     // A fault of the page's drawing or frame: logged the first time it is
     // seen, and the game goes on with the next frame.
     fault: function(where, e) {
-      var text = where + ': ' + (e && e.stack || e);
+      var text = where + ': ' + (e && e.message || e);
       var seen = KelWeb.faults[text] = (KelWeb.faults[text] || 0) + 1;
-      if (seen == 1) console.error('kelvarro: ' + text);
+      if (seen == 1) console.error('kelvarro: ' + text + (e && e.stack ? '\n' + e.stack : ''));
     },
     // A fresh C string the caller frees.
     cstr: function(s) {

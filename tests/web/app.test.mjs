@@ -1,0 +1,292 @@
+// The page as a phone's app, in headless Chromium with a phone's screen
+// (390x844 at 3x) and touch: it keeps drawing when its picture cache is full
+// and when a frame faults, every sound plays on its first use even when it
+// is asked for before its file arrives, it shows its progress and a message
+// when a file fails, a hint when the phone is held sideways, keeps a save
+// per page folder, and installs: the manifest parses, the service worker
+// is active and a reload with the network cut plays into the first cell.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { serve, launch, designToPage, stayLocal, source } from './harness.mjs';
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const pageDir = path.join(source, 'build-web/page');
+const firstCellSave = fs.readFileSync(path.join(source, 'tests/drive/responses_first_cell.save.json'), 'utf8');
+let server, base, browser;
+// Files the server holds back or fails, by name: {hold: Promise} or {status}.
+const rules = {};
+
+before(async () => {
+  ({ server, base } = await serve({ '/': pageDir, '/a/': pageDir, '/b/': pageDir }, {
+    hook(req, res, rel) {
+      const rule = rules[rel];
+      if (!rule) return false;
+      if (rule.status) {
+        res.writeHead(rule.status);
+        res.end();
+        return true;
+      }
+      // Held: the file is sent once the test lets it go.
+      rule.hold.then(() => {
+        delete rules[rel];
+        server.emit('request', req, res);
+      });
+      return true;
+    },
+  }));
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+function hold(rel) {
+  let release;
+  rules[rel] = { hold: new Promise((r) => { release = r; }) };
+  return release;
+}
+
+async function state(page) {
+  return JSON.parse(await page.evaluate(() => (window.kelvarroStarted ? Module.UTF8ToString(Module._kel_web_state()) : '{}')));
+}
+async function waitFor(page, pred, what, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const s = await state(page);
+    if (pred(s)) return s;
+    if (Date.now() > end) throw new Error(`waited ${seconds} s for ${what}; last state: scene ${s.scene}, frame ${s.frame}`);
+    await page.waitForTimeout(100);
+  }
+}
+async function tapObject(page, name) {
+  const s = await state(page);
+  const at = s.objects && s.objects[name];
+  assert.ok(at, `${name} is not on screen in ${s.scene}`);
+  const { width, height } = page.viewportSize();
+  const [x, y] = designToPage(at[0], at[1], width, height);
+  await page.touchscreen.tap(x, y);
+}
+
+// A phone's page with its errors and console errors collected. The feed's
+// host is not this machine: its 404s are the test's, not the page's.
+async function phonePage(options = {}) {
+  const context = await browser.newContext({ ...PHONE, ...options });
+  await stayLocal(context);
+  if (options.init) await context.addInitScript(options.init);
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => {
+    if (m.type() !== 'error') return;
+    if (m.text().startsWith('Failed to load resource') && !(m.location().url || '').startsWith(base)) return;
+    page.errors.push(m.text());
+  });
+  return page;
+}
+async function openTitle(page, where = '/?args=--data-dir%20phone') {
+  await page.goto(base + where);
+  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title');
+  await page.waitForFunction(() => window.kelvarroFirstFrame !== undefined, null, { timeout: 20000 });
+}
+
+// Every source the page's audio graph starts, with its clip's length.
+function recordSounds() {
+  window.kelvarroStartedSounds = [];
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    window.kelvarroStartedSounds.push({ seconds: this.buffer ? this.buffer.duration : 0, at: performance.now() });
+    return start.apply(this, args);
+  };
+}
+const startSeconds = (fs.statSync(path.join(pageDir, 'Sounds/start.wav')).size - 44) / (44100 * 2);
+const heard = (page) => page.evaluate(() => window.kelvarroStartedSounds.map((s) => s.seconds));
+
+test('a full picture cache keeps the picture it draws, and a faulty frame is followed by the next', async () => {
+  const page = await phonePage();
+  await openTitle(page);
+  // A cache far too small for any picture: each new one is over the budget alone.
+  await page.evaluate(() => { Module.KelWeb.cacheBudget = 1; });
+  await tapObject(page, 'newGameBtn');
+  await waitFor(page, (s) => s.scene === 'FirstScene' && !s.fading, 'the opening text');
+  const a = (await state(page)).frame;
+  await page.waitForTimeout(500);
+  assert.ok((await state(page)).frame > a + 5, 'the frames go on');
+  assert.deepEqual(page.errors, []);
+  // The canvas shows the opening's pictures, not a dark page.
+  const lit = await page.evaluate(() => {
+    const c = document.getElementById('kelvarro');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let bright = 0;
+    for (let i = 0; i < d.length; i += 4 * 97) if (d[i] + d[i + 1] + d[i + 2] > 120) ++bright;
+    return bright / (d.length / (4 * 97));
+  });
+  assert.ok(lit > 0.02, `the opening is drawn (${lit} of the canvas lit)`);
+
+  // One frame throws from outside the drawing calls, the drawing throws for a while.
+  await page.evaluate(() => {
+    const now = performance.now.bind(performance);
+    let once = true;
+    performance.now = () => { if (once) { once = false; throw new Error('a clock fault'); } return now(); };
+    const draw = CanvasRenderingContext2D.prototype.fillRect;
+    let faults = 30;
+    CanvasRenderingContext2D.prototype.fillRect = function (...args) {
+      if (faults-- > 0) throw new Error('a drawing fault');
+      return draw.apply(this, args);
+    };
+  });
+  const b = (await state(page)).frame;
+  await page.waitForTimeout(800);
+  assert.ok((await state(page)).frame > b + 10, 'the frames go on after the faults');
+  const logged = page.errors.slice();
+  assert.equal(logged.filter((e) => e.includes('a clock fault')).length, 1, logged.join('\n'));
+  // Logged once for each drawing call it hit, not once a frame.
+  const drawing = logged.filter((e) => e.includes('a drawing fault')).length;
+  assert.ok(drawing >= 1 && drawing <= 3, logged.join('\n'));
+  await page.context().close();
+});
+
+test('a sound plays on its first use, also when asked for before its file arrived', async () => {
+  // Decoded as the files arrive: the first tap's sound starts at once.
+  let page = await phonePage({ init: recordSounds });
+  await openTitle(page);
+  await page.waitForFunction(() => !Module.KelWeb.soundsArriving, null, { timeout: 10000 });
+  await tapObject(page, 'newGameBtn');
+  await page.waitForTimeout(300);
+  assert.ok((await heard(page)).some((s) => Math.abs(s - startSeconds) < 0.01), `"start" was heard: ${await heard(page)}`);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+
+  // The sound file is held back: the tap's sound waits for it, then plays.
+  const release = hold('Sounds/start.wav');
+  page = await phonePage({ init: recordSounds });
+  await openTitle(page);
+  await tapObject(page, 'newGameBtn');
+  await waitFor(page, (s) => s.fading, 'the fade after the tap');
+  await page.waitForTimeout(300);
+  assert.deepEqual(await heard(page), [], 'nothing to play yet');
+  release();
+  await page.waitForFunction(() => window.kelvarroStartedSounds.length > 0, null, { timeout: 5000 });
+  assert.ok(Math.abs((await heard(page))[0] - startSeconds) < 0.01);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('loading shows its progress at once; a file that fails shows a message in Japanese', async () => {
+  const release = hold('kelvarro.wasm');
+  let page = await phonePage();
+  const goto = page.goto(base + '/?args=--data-dir%20loading');
+  await page.waitForFunction(() => document.getElementById('loading')?.getAttribute('aria-valuenow') > 0, null,
+    { timeout: 10000, polling: 20 });
+  const shown = await page.evaluate(() => {
+    const l = document.getElementById('loading');
+    return { visible: !l.hidden && getComputedStyle(l).display !== 'none', text: l.textContent };
+  });
+  assert.ok(shown.visible);
+  assert.match(shown.text, /読み込み中… \d+%/);
+  release();
+  await goto;
+  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title');
+  await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 10000 });
+  await page.context().close();
+
+  rules['kelvarro.data'] = { status: 404 };
+  page = await phonePage();
+  await page.goto(base + '/?args=--data-dir%20failing');
+  await page.waitForFunction(() => !document.getElementById('failed').hidden, null, { timeout: 10000 });
+  const box = await page.evaluate(() => document.getElementById('failed').innerText);
+  assert.match(box, /読み込みに失敗しました/);
+  assert.match(box, /kelvarro\.data/);
+  delete rules['kelvarro.data'];
+  await page.context().close();
+});
+
+test('the page fills a phone held upright and a desktop window, and asks to turn a phone held sideways', async () => {
+  const cases = [
+    { what: 'a phone upright', options: {}, size: [390, 844], hint: false },
+    { what: 'a phone sideways', options: { viewport: { width: 844, height: 390 } }, size: [844, 390], hint: true },
+    { what: 'a desktop window', options: { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
+      size: [1280, 720], hint: false },
+  ];
+  for (const c of cases) {
+    const page = await phonePage(c.options);
+    await openTitle(page, `/?args=--data-dir%20fit`);
+    const got = await page.evaluate(() => ({
+      canvas: [document.getElementById('kelvarro').clientWidth, document.getElementById('kelvarro').clientHeight],
+      scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
+      hint: getComputedStyle(document.getElementById('turn')).display !== 'none',
+    }));
+    assert.deepEqual(got.canvas, c.size, c.what);
+    assert.equal(got.scrolls, false, `${c.what}: no scroll bars`);
+    assert.equal(got.hint, c.hint, `${c.what}: the turn hint`);
+    if (c.hint) {
+      await page.touchscreen.tap(422, 195);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'none',
+        'a tap puts the hint away');
+    }
+    assert.deepEqual(page.errors, [], c.what);
+    await page.context().close();
+  }
+});
+
+test('each page folder keeps its own save; a save from before moves to the first page once', async () => {
+  const context = await browser.newContext(PHONE);
+  await stayLocal(context);
+  // A save as a build before the folder keys wrote it.
+  await context.addInitScript((save) => {
+    if (!localStorage.getItem('planted')) {
+      localStorage.setItem('planted', '1');
+      localStorage.setItem('kelvarro:save:default', save);
+    }
+  }, firstCellSave);
+  const page = await context.newPage();
+  await page.goto(`${base}/a/`);
+  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title at /a/');
+  assert.equal((await state(page)).area, 1, 'the old save continues at /a/');
+  const keys = await page.evaluate(() => Object.keys(localStorage).sort());
+  assert.ok(keys.includes('kelvarro:/a/:save:default'), keys.join(' '));
+  assert.ok(keys.includes('kelvarro:save:default'), 'the old record stays for an older build');
+  await page.goto(`${base}/b/`);
+  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title at /b/');
+  assert.equal(await page.evaluate(() => localStorage.getItem('kelvarro:/b/:save:default')), null,
+    'the other folder starts without it');
+  await context.close();
+});
+
+test('installable: the manifest parses, the service worker is active, a reload offline plays into the first cell', async () => {
+  const page = await phonePage();
+  await page.context().addInitScript((save) => {
+    if (!localStorage.getItem('kelvarro:/:save:offline')) localStorage.setItem('kelvarro:/:save:offline', save);
+  }, firstCellSave);
+  await openTitle(page, '/?args=--data-dir%20offline');
+  const cdp = await page.context().newCDPSession(page);
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, [], JSON.stringify(manifest.errors));
+  const parsed = JSON.parse(manifest.data);
+  assert.equal(parsed.display, 'standalone');
+  assert.equal(parsed.orientation, 'portrait');
+  for (const icon of parsed.icons.filter((i) => i.type === 'image/png')) {
+    const res = await page.request.get(new URL(icon.src, manifest.url).href);
+    assert.equal(res.status(), 200, icon.src);
+  }
+  assert.ok(parsed.icons.some((i) => i.purpose === 'maskable'));
+  await page.waitForFunction(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    return reg.active && reg.active.state === 'activated' && navigator.serviceWorker.controller;
+  }, null, { timeout: 15000 });
+  // The files this visit fetched may still be on their way into the cache.
+  await page.waitForFunction(async () => (await caches.keys()).length > 0 &&
+    (await (await caches.open((await caches.keys())[0])).keys()).length >= 20, null, { timeout: 15000 });
+
+  await page.context().setOffline(true);
+  await page.reload();
+  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title offline');
+  await page.waitForTimeout(500);
+  await tapObject(page, 'startBtn');
+  const cell = await waitFor(page, (s) => s.scene === 'GameScene' && !s.fading, 'the first cell offline');
+  assert.equal(cell.area, 1);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
