@@ -9,7 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { serve, launch, designToPage, stayLocal, source } from './harness.mjs';
+import { serve, launch, designToPage, stayLocal, source, untilInPage, offlineReady } from './harness.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const pageDir = path.join(source, 'build-web/page');
@@ -272,14 +272,7 @@ test('installable: the manifest parses, the service worker is active, a reload o
     assert.equal(res.status(), 200, icon.src);
   }
   assert.ok(parsed.icons.some((i) => i.purpose === 'maskable'));
-  await page.waitForFunction(async () => {
-    const reg = await navigator.serviceWorker.ready;
-    return reg.active && reg.active.state === 'activated' && navigator.serviceWorker.controller;
-  }, null, { timeout: 15000 });
-  // The files this visit fetched may still be on their way into the cache.
-  await page.waitForFunction(async () => (await caches.keys()).length > 0 &&
-    (await (await caches.open((await caches.keys())[0])).keys()).length >= 20, null, { timeout: 15000 });
-
+  await untilInPage(page, offlineReady, 'the service worker and its cache');
   await page.context().setOffline(true);
   await page.reload();
   await waitFor(page, (s) => s.scene === 'TitleScene', 'the title offline');

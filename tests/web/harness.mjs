@@ -25,7 +25,8 @@ const types = {
 // Serves `mounts` ({'/': dir, '/drive/': dir}) on a free port of 127.0.0.1,
 // as the README asks of a host: a file's .br or .gz copy beside it is sent
 // with Content-Encoding when the browser accepts it. `options.hook(req, res,
-// rel)` may answer a request itself (return true) to hold or fail a file.
+// rel)` may answer a request itself (return true) to hold or fail a file;
+// `options.plain` sends every file as it is, as a host that ignores the copies.
 export function serve(mounts, options = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -41,7 +42,7 @@ export function serve(mounts, options = {}) {
       Vary: 'Accept-Encoding' };
     const accepts = String(req.headers['accept-encoding'] || '');
     let body = file;
-    for (const [enc, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+    for (const [enc, ext] of options.plain ? [] : [['br', '.br'], ['gzip', '.gz']]) {
       if (accepts.includes(enc) && fs.existsSync(file + ext)) {
         body = file + ext;
         headers['Content-Encoding'] = enc;
@@ -159,4 +160,23 @@ export function designToPage(x, y, w, h) {
 // here instead of being looked up.
 export async function stayLocal(context) {
   await context.route(/^https:\/\/(?!127\.0\.0\.1[:/])/, (route) => route.fulfill({ status: 404, contentType: 'text/plain', body: 'not here' }));
+}
+
+// Polls an async check in the page until it answers true.
+export async function untilInPage(page, check, what, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  while (!(await page.evaluate(check))) {
+    if (Date.now() > end) throw new Error(`waited ${seconds} s for ${what}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// True once the page's service worker controls it and has cached the page's files.
+export async function offlineReady() {
+  const reg = await navigator.serviceWorker.getRegistration();
+  if (!reg || !reg.active || reg.active.state !== 'activated' || !navigator.serviceWorker.controller) return false;
+  const keys = await caches.keys();
+  if (keys.length !== 1) return false;
+  const cached = await (await caches.open(keys[0])).keys();
+  return cached.length === window.kelvarroPage.sounds.length + 11;
 }
