@@ -15,7 +15,8 @@ const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isM
 const pageDir = path.join(source, 'build-web/page');
 const firstCellSave = fs.readFileSync(path.join(source, 'tests/drive/responses_first_cell.save.json'), 'utf8');
 let server, base, browser;
-// Files the server holds back or fails, by name: {hold: Promise} or {status}.
+// Files the server holds back, fails or answers itself, by name:
+// {hold: Promise}, {status} or {body, type}.
 const rules = {};
 
 before(async () => {
@@ -23,6 +24,11 @@ before(async () => {
     hook(req, res, rel) {
       const rule = rules[rel];
       if (!rule) return false;
+      if (rule.body) {
+        res.writeHead(200, { 'Content-Type': rule.type, 'Cache-Control': 'no-store' });
+        res.end(rule.body);
+        return true;
+      }
       if (rule.status) {
         res.writeHead(rule.status);
         res.end();
@@ -280,6 +286,36 @@ test('installable: the manifest parses, the service worker is active, a reload o
   await tapObject(page, 'startBtn');
   const cell = await waitFor(page, (s) => s.scene === 'GameScene' && !s.fading, 'the first cell offline');
   assert.equal(cell.area, 1);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a new build on the host: the visit that finds it caches it, the next visit runs it', async () => {
+  const page = await phonePage();
+  await openTitle(page, '/?args=--data-dir%20update');
+  await untilInPage(page, offlineReady, 'the service worker and its cache');
+  const first = await page.evaluate(() => window.kelvarroPage.version);
+
+  // The next build: another version in the worker and the page.
+  const next = 'f'.repeat(16);
+  const sw = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8').replace(`'${first}'`, `'${next}'`);
+  const html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8').replace(`"version": "${first}"`, `"version": "${next}"`);
+  assert.notEqual(sw, fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8'));
+  rules['sw.js'] = { body: sw, type: 'text/javascript' };
+  rules['index.html'] = { body: html, type: 'text/html; charset=utf-8' };
+  try {
+    await page.reload();
+    await waitFor(page, (s) => s.scene === 'TitleScene', 'the title');
+    assert.equal(await page.evaluate(() => window.kelvarroPage.version), first, 'this visit runs the build it had');
+    await untilInPage(page, async () => (await caches.keys()).join() === 'kelvarro-ffffffffffffffff', 'the new build cached, the old dropped');
+    await page.context().setOffline(true);
+    await page.reload();
+    await waitFor(page, (s) => s.scene === 'TitleScene', 'the title on the next visit');
+    assert.equal(await page.evaluate(() => window.kelvarroPage.version), next, 'the next visit runs the new build');
+  } finally {
+    delete rules['sw.js'];
+    delete rules['index.html'];
+  }
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
