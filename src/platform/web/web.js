@@ -405,6 +405,7 @@ var KelWebLibrary = {
   kel_draw_picture: function(id, x, y, w, h, r, g, b, a, flipX, flipY) {
     var p = KelWeb.pictures[id];
     if (!p || p.state != 1) return;
+    var saved = false;
     try {
     // The picture is rasterised once at the size and tint it is shown at,
     // so a frame copies pixels instead of drawing the vector art again.
@@ -430,6 +431,7 @@ var KelWebLibrary = {
     p.lastUsed = KelWeb.frame;
     var c = KelWeb.ctx;
     c.save();
+    saved = true;
     c.globalAlpha = a;
     c.translate(x + (flipX ? w : 0), y + (flipY ? h : 0));
     c.scale(flipX ? -1 : 1, flipY ? -1 : 1);
@@ -437,7 +439,7 @@ var KelWebLibrary = {
     c.restore();
     } catch (e) {
       KelWeb.fault('picture', e);
-      try { KelWeb.ctx.restore(); } catch (x) {}
+      if (saved) try { KelWeb.ctx.restore(); } catch (x) {}
     }
   },
   kel_fill_rect__deps: ['$KelWeb'],
