@@ -5,9 +5,11 @@
 // status.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
+#include "app/DriveInput.h"
 #include "app/DriveScript.h"
 #include "app/GameProbe.h"
 #include "app/Options.h"
@@ -115,6 +117,68 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kel_web_state() {
         j["itemNames"] = std::move(names);
     }
     text = j.dump();
+    return text.c_str();
+}
+
+// Where a tap on a drive script's target lands on the canvas, in canvas
+// pixels: "[x, y]", or "null" when no active object matches. Targets as a
+// drive script names them: an OBJ_ID name, "slot K", "xy X Y", "@handler",
+// "Type.field" or an object's name; a test of the page replays a script
+// with real taps through it. "pending" answers whether the game still has
+// work of its own, as a script's idle waits for.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kel_web_target(const char* target) {
+    static std::string text;
+    text = "null";
+    if (!play || !play->session) return text.c_str();
+    Engine& eng = play->session->engine();
+    std::string want = target ? target : "";
+    if (want == "pending") return (text = pendingWork(eng) ? "true" : "false").c_str();
+    GameObject* found = nullptr;
+    auto handles = [&](GameObject* o, const std::string& method) {
+        auto has = [&](const std::vector<Handler>& hs) {
+            for (auto& h : hs)
+                if (h.method == method) return true;
+            return false;
+        };
+        auto* t = o->getComponent<TapTrigger>();
+        auto* b = o->getComponent<Button>();
+        return (t && (has(t->onTap) || has(t->onPress) || has(t->onRelease))) || (b && has(b->onClick));
+    };
+    size_t dot = want.find('.');
+    if (want.rfind("xy ", 0) == 0) {
+        float x = 0, y = 0;
+        if (std::sscanf(want.c_str() + 3, "%f %f", &x, &y) != 2) return text.c_str();
+        Vec2 at = eng.worldToScreen(Vec3{x, y, 0});
+        return (text = Json::array({at.x, at.y}).dump()).c_str();
+    }
+    if (want.rfind("OBJ_", 0) == 0) {
+        found = probe::escapeObject(want);
+    } else if (want.rfind("slot ", 0) == 0) {
+        found = probe::slot(std::atoi(want.c_str() + 5));
+    } else if (!want.empty() && want[0] == '@') {
+        eng.world().forEachObject([&](GameObject* o) {
+            if (!found && o->activeInHierarchy() && handles(o, want.substr(1))) found = o;
+        });
+    } else if (dot != std::string::npos && dot > 0 && std::isupper(static_cast<unsigned char>(want[0]))) {
+        std::string type = want.substr(0, dot), field = want.substr(dot + 1);
+        eng.world().forEachObject([&](GameObject* o) {
+            if (found || !o->activeInHierarchy()) return;
+            for (auto& c : o->components()) {
+                if (type != c->typeName()) continue;
+                Fields f;
+                c->describe(f);
+                if (const Fields::Entry* e = f.find(field); e && e->refSlot) found = e->refSlot->get();
+                return;
+            }
+        });
+    } else {
+        eng.world().forEachObject([&](GameObject* o) {
+            if (!found && o->activeInHierarchy() && (o->name() == want || o->templateName() == want)) found = o;
+        });
+    }
+    if (!found || !found->activeInHierarchy()) return text.c_str();
+    Vec2 at = eng.worldToScreen(tapPoint(found));
+    text = Json::array({at.x, at.y}).dump();
     return text.c_str();
 }
 
