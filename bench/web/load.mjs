@@ -36,7 +36,9 @@ async function visit(base, line) {
     const t = window.kelvarroFirstFrame;
     const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
     const before = entries.filter((e) => e.responseEnd <= t);
-    return { ms: t, bytes: before.reduce((n, e) => n + e.transferSize, 0), files: before.length };
+    const paint = performance.getEntriesByName('first-contentful-paint')[0];
+    return { ms: t, bytes: before.reduce((n, e) => n + e.transferSize, 0), files: before.length,
+      cover: paint ? paint.startTime : NaN };
   });
   return { ...got, page, context };
 }
@@ -46,7 +48,7 @@ for (const plain of [false, true]) {
   const host = plain ? 'files as they are' : 'compressed copies';
   for (const line of lines) {
     const v = await visit(base, line);
-    console.log(`page load, ${host}, ${line.name}: ${(v.bytes / 1e6).toFixed(3)} MB in ${v.files} files before the title, title at ${Math.round(v.ms)} ms`);
+    console.log(`page load, ${host}, ${line.name}: ${(v.bytes / 1e6).toFixed(3)} MB in ${v.files} files before the title, loading bar at ${Math.round(v.cover)} ms, title at ${Math.round(v.ms)} ms`);
     await v.context.close();
   }
   if (!plain) {
