@@ -180,6 +180,36 @@ test('a sound plays on its first use, also when asked for before its file arrive
   await page.context().close();
 });
 
+// A phone's browser lets sound start only in a gesture; headless Chromium
+// allows sound at once, so the page's audio context is held to that rule
+// here: it starts suspended and resumes only in a user activation.
+function soundNeedsGesture() {
+  const AC = window.AudioContext;
+  window.AudioContext = function (...args) {
+    const ctx = new AC(...args);
+    ctx.suspend();
+    const resume = ctx.resume.bind(ctx);
+    ctx.resume = () => (navigator.userActivation.isActive ? resume()
+      : Promise.reject(new DOMException('not allowed to start', 'NotAllowedError')));
+    return ctx;
+  };
+  window.AudioContext.prototype = AC.prototype;
+}
+
+test("a browser that starts sound only in a gesture: the first tap's sound starts", async () => {
+  const page = await phonePage({ init: soundNeedsGesture });
+  await page.context().addInitScript(recordSounds);
+  await openTitle(page);
+  await page.waitForFunction(() => !Module.KelWeb.soundsArriving, null, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => Module.KelWeb.audio.state), 'suspended', 'no sound before a tap');
+  await tapObject(page, 'newGameBtn');
+  await page.waitForFunction(() => window.kelvarroStartedSounds.length > 0, null, { timeout: 3000 });
+  assert.ok(Math.abs((await heard(page))[0] - startSeconds) < 0.01);
+  await page.waitForFunction(() => Module.KelWeb.audio.state === 'running', null, { timeout: 3000 });
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('loading shows its progress at once; a file that fails shows a message in Japanese', async () => {
   const release = hold('kelvarro.wasm');
   let page = await phonePage();

@@ -160,6 +160,13 @@ var KelWebLibrary = {
       }
       return KelWeb.audio;
     },
+    // Browsers start sound only in a gesture: each press and release asks.
+    wakeSound: function() {
+      var a = KelWeb.audioContext();
+      if (!a || a.state != 'suspended' || KelWeb.paused) return;
+      KelWeb.resuming = true;
+      a.resume().then(function() { KelWeb.resuming = false; }, function() { KelWeb.resuming = false; });
+    },
     // Starts a decoded clip now. A context that a gesture is waking starts
     // it a moment later; one that no gesture woke yet, or that is paused,
     // drops it: a sound whose moment has passed is not played late.
@@ -306,17 +313,14 @@ var KelWebLibrary = {
         var p = KelWeb.toCanvas(e);
         try { c.setPointerCapture(e.pointerId); } catch (x) {}
         KelWeb.push(K.down, p[0], p[1]);
-        // Browsers start sound only after a gesture.
-        var a = KelWeb.audioContext();
-        if (a && a.state == 'suspended' && !KelWeb.paused) {
-          KelWeb.resuming = true;
-          a.resume().then(function() { KelWeb.resuming = false; }, function() { KelWeb.resuming = false; });
-        }
+        KelWeb.wakeSound();
         e.preventDefault();
       });
       c.addEventListener('pointerup', function(e) {
         var p = KelWeb.toCanvas(e);
         KelWeb.push(K.up, p[0], p[1]);
+        // A finger's tap counts as a gesture only once it is lifted.
+        KelWeb.wakeSound();
         e.preventDefault();
       });
       c.addEventListener('pointermove', function(e) {
