@@ -10,9 +10,10 @@ const CACHE = 'kelvarro-' + VERSION;
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Straight from the network: a file the browser kept from an older
-    // build must not be cached under this build's name.
-    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })));
+    // Checked with the host: a file the browser kept from an older build
+    // must not be cached under this build's name (an unchanged one costs
+    // the host a short answer).
+    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' })));
     await self.skipWaiting();
   })());
 });
