@@ -2,7 +2,8 @@
 // the browser, Web Audio, pointer and page events, persistent storage, fetch
 // and the page's own services. The C++ side (src/platform/web) calls these
 // functions on the frame thread; nothing here calls back into C++ except
-// the page's visibility change, which pumps one frame so the game hears it
+// the frame loop, which runs one game frame an animation frame, and the
+// page's visibility change, which pumps one frame so the game hears it
 // even while the browser has stopped sending animation frames.
 
 var KelWebLibrary = {
