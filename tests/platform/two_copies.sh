@@ -37,9 +37,15 @@ DRIVE
 xvfb-run -a -s "-screen 0 600x900x24" "$game" --offline --window --script first.drive --data-dir "$data" \
   --size 450x720 > first.out 2>&1 &
 first=$!
-# The first copy takes the folder before its window opens; give it that moment.
-for _ in $(seq 50); do [[ -e "$data/kelvarro.lock" ]] && break; sleep 0.1; done
-sleep 1
+# The first copy takes the folder before its window opens: wait until its
+# lock is held (the lock file itself is left by the save written above), on
+# a loaded machine the window's server can take seconds to start.
+held=0
+for _ in $(seq 300); do
+  if ! flock -n "$data/kelvarro.lock" true 2> /dev/null; then held=1; break; fi
+  sleep 0.1
+done
+[[ $held == 1 ]] || { echo "the first copy never took the folder"; cat first.out; exit 1; }
 "$game" --offline --script second.drive --data-dir "$data" > second.out 2>&1 || { cat second.out; exit 1; }
 "$game" --data-dir "$data" --dump-save > during.json
 wait "$first" || { cat first.out; exit 1; }
