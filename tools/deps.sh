@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libfontconfig-dev libpugixml-dev libdeflate-dev libpng-dev zlib1g-dev
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libfontconfig-dev libpugixml-dev libpng-dev zlib1g-dev
   libssl-dev openssl jq
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth xclip xdotool

@@ -246,11 +246,10 @@ public:
 
 class Runner {
 public:
-    Runner(const Options& o, std::string file, std::unique_ptr<PlatformHeadStart> early)
-        : opt_(o), file_(std::move(file)), early_(std::move(early)) {}
+    Runner(const Options& o, std::string file) : opt_(o), file_(std::move(file)) {}
 
     int run(const std::vector<ScriptLine>& lines) {
-        platform_ = makePlatform(opt_, true, std::move(early_));
+        platform_ = makePlatform(opt_, true);
         if (!platform_) {
             std::cerr << "kelvarro: cannot start the platform\n";
             return 2;
@@ -261,47 +260,17 @@ public:
             std::string err;
             int rc = exec(l, err);
             if (rc == 1 || rc == 2) {
-                // A screenshot that failed behind the game failed first.
-                if (!settleShots()) return shotFailed();
                 std::cerr << file_ << ":" << l.line << ": " << err << "\n";
                 endSession(false);
                 return rc;
             }
             if (session_ && session_->engine().quitRequested()) break;
         }
-        // The game quits while the last screenshots are still being written.
         endSession(false);
-        if (!settleShots()) return shotFailed();
         return 0;
     }
 
 private:
-    // Waits for the screenshots being written behind the game; false when
-    // one of them failed (kept, so later calls say so too).
-    bool settleShots() {
-        if (!failedShot_.empty()) return false;
-        std::string failed;
-        if (platform_->finishScreenshots(failed)) {
-            queuedShots_.clear();
-            return true;
-        }
-        failedShot_ = failed;
-        for (const auto& [file, at] : queuedShots_)
-            if (file == failed) {
-                failedShotLine_ = at;
-                break;
-            }
-        queuedShots_.clear();
-        return false;
-    }
-    // Ends the run as a failed screenshot would have on its own line.
-    int shotFailed() {
-        std::cerr << file_ << ":" << failedShotLine_ << ": could not write the screenshot " << failedShot_
-                  << "\n";
-        endSession(false);
-        return 2;
-    }
-
     bool startSession() {
         session_ =
             std::make_unique<Session>(opt_, platform_->renderer(), platform_->audio(), platform_->events());
@@ -523,12 +492,8 @@ private:
                 err = "could not write the screenshot " + w[1];
                 return 2;
             }
-            queuedShots_.emplace_back(w[1], l.line);
             return 0;
         }
-        // What a script writes out comes after the screenshots before it, so
-        // nothing shows after a screenshot that failed behind the game.
-        if ((cmd == "dump" || cmd == "echo") && !settleShots()) return 2;
         if (cmd == "dump") {
             std::string text = dumpJson().dump(2);
             if (w.size() > 1) {
@@ -698,8 +663,6 @@ private:
             return fail(err, "sound " + arg(2), got.empty() ? "no sound" : "sounds " + got);
         }
         if (kind == "log") {
-            // What the screenshots being written logged belongs in the log first.
-            if (!settleShots()) return 2;
             for (auto& l : log::lines())
                 if (l.find(arg(2)) != std::string::npos) return 0;
             return fail(err, "log line with " + quoted(arg(2)), "none");
@@ -782,10 +745,6 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Session> session_;
     const ScriptLine* line_ = nullptr;
-    std::unique_ptr<PlatformHeadStart> early_;              // until the platform is made
-    std::vector<std::pair<std::string, int>> queuedShots_;  // screenshots queued, and their lines
-    std::string failedShot_;  // a screenshot that failed behind the game, and its line
-    int failedShotLine_ = 0;
 };
 
 }  // namespace
@@ -810,16 +769,13 @@ int runDriveScript(const Options& options, bool endProcess) {
         std::cerr << options.scriptFile << ":0: cannot read the script\n";
         return 2;
     }
-    // What draws the screenshots starts before anything else; a word in a
-    // comment starts it for nothing, which costs only time.
-    auto early = startPlatformEarly(options, text.find("screenshot") != std::string::npos);
     std::vector<ScriptLine> lines;
     std::string error;
     if (!parseScript(options.scriptFile, text, lines, error)) {
         std::cerr << error << "\n";
         return 2;
     }
-    auto runner = std::make_unique<Runner>(options, options.scriptFile, std::move(early));
+    auto runner = std::make_unique<Runner>(options, options.scriptFile);
     const int rc = runner->run(lines);
     if (endProcess && !Recorder::active()) {
         // Nothing is left to keep: the progress is in the store, closed with

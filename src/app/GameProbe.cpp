@@ -3,6 +3,7 @@
 #include "app/Platforms.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
+#include "engine/backend/Device.h"
 
 #include "state/GameManager.h"
 #include "scene/GameSceneManager.h"
@@ -137,6 +138,17 @@ GameObject* escapeObject(const std::string& name) {
 
 GameObject* dialogOk() { return world().find("dialogOk"); }
 
+Json deviceRecord() {
+    Json calls = Json::array();
+    for (const DeviceCall& c : deviceCalls()) {
+        Json j = {{"call", c.call}, {"frame", c.frame}};
+        for (const auto& [name, value] : c.args) j[name] = value;
+        if (c.answer) j["answer"] = *c.answer;
+        calls.push_back(std::move(j));
+    }
+    return calls;
+}
+
 Json dump() {
     Json d = Json::object();
     if (auto a = area()) d["area"] = *a;
@@ -163,6 +175,7 @@ Json dump() {
         d["counts"]["itemLock"] = i->itemLock;
         d["counts"]["viewLock"] = i->viewLock;
     }
+    d["device"] = deviceRecord();
     return d;
 }
 

@@ -31,7 +31,11 @@ bool gameBusy(std::string* why = nullptr);
 GameObject* slot(int k);
 GameObject* escapeObject(const std::string& objIdName);
 GameObject* dialogOk();
-/// The game part of a dump: area, switches, items, selection, counts, message, dialog.
+/// Every request made of the device so far, oldest first: {"call", "frame",
+/// what it was given by name, "answer" for a question}.
+Json deviceRecord();
+/// The game part of a dump: area, switches, items, selection, counts,
+/// message, dialog, and the device record.
 Json dump();
 
 }  // namespace kel::app::probe

@@ -4,13 +4,14 @@
 #include "engine/Log.h"
 #include "engine/MediaCheck.h"
 #include "engine/backend/FileSystem.h"
-#include "platform/sdl/SdlFace.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/Sizes.h"
 
 namespace kel::app {
 
-HeadlessFrame::HeadlessFrame(int w, int h, std::string fontFile, std::function<void()> beforeDrawing)
-    : w_(w), h_(h), fontFile_(std::move(fontFile)), beforeDrawing_(std::move(beforeDrawing)) {
+HeadlessFrame::HeadlessFrame(int w, int h, std::string fontFile)
+    : w_(w), h_(h), fontFile_(std::move(fontFile)) {
     sizes::check(w_, h_, sizes::kFrameW, sizes::kFrameH, "screen");
 }
 
@@ -19,8 +20,7 @@ HeadlessFrame::~HeadlessFrame() = default;
 IRenderer* HeadlessFrame::drawer() {
     if (drawerTried_) return drawer_.get();
     drawerTried_ = true;
-    if (beforeDrawing_) beforeDrawing_();
-    if (const SdlFace* face = sdlFace()) drawer_ = face->offscreen(w_, h_, fontFile_);
+    drawer_ = makeOffscreenRenderer(w_, h_, fontFile_);
     if (!drawer_) return nullptr;
     for (const auto& [path, bytes] : added_) {
         float w = 0, h = 0;
@@ -84,7 +84,6 @@ bool HeadlessFrame::addPicture(const std::string& path, const std::string& bytes
     }
     if (!ok) return false;
     added_[path] = bytes;
-    ++addedVersion_;
     sizes_[path] = Size{true, w, h};
     return true;
 }

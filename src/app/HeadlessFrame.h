@@ -1,11 +1,10 @@
 // The game's renderer in a headless run. It answers the sizes of pictures
-// from their files, as the drawing renderer does, without the picture and
-// font libraries, so a run that never looks at a pixel never loads them. A
-// frame the game draws itself (the picture it shares) is drawn by a
-// renderer of the SDL platform made on the first such frame.
+// from their files, as the drawing renderer does, without decoding or
+// rasterising them, so a run that never looks at a pixel (most tests) never
+// pays for it. A frame the game draws (a screenshot, the picture it shares)
+// is drawn by an off-screen SDL renderer made on the first such frame.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,9 +16,8 @@ namespace kel::app {
 class HeadlessFrame final : public IRenderer {
 public:
     /// Frames of w x h (checked as the platform checks --size); text in
-    /// `fontFile` (empty: the system Japanese font). `beforeDrawing` runs
-    /// before the drawing renderer is first made.
-    HeadlessFrame(int w, int h, std::string fontFile, std::function<void()> beforeDrawing = {});
+    /// `fontFile` (empty: the system Japanese font).
+    HeadlessFrame(int w, int h, std::string fontFile);
     ~HeadlessFrame() override;
 
     int width() const override { return w_; }
@@ -37,13 +35,9 @@ public:
     void present() override;
     bool saveScreenshot(const std::string& file) override;
 
-    /// The pictures given by addPicture, by path, and a count that changes
-    /// whenever one is given.
-    const std::unordered_map<std::string, std::string>& addedPictures() const { return added_; }
-    uint64_t addedVersion() const { return addedVersion_; }
     /// The renderer that draws the frames the game draws itself, made now if
     /// it is not yet (for benchmarks that count its pictures); null when the
-    /// SDL platform cannot be loaded.
+    /// off-screen frame cannot be made.
     IRenderer* drawing() { return drawer(); }
 
 private:
@@ -60,10 +54,8 @@ private:
 
     int w_, h_;
     std::string fontFile_;
-    std::function<void()> beforeDrawing_;
     std::unordered_map<std::string, Size> sizes_;  // a missing picture too: one log line a path
     std::unordered_map<std::string, std::string> added_;
-    uint64_t addedVersion_ = 0;
     std::unique_ptr<IRenderer> drawer_;
     bool drawerTried_ = false;
 };

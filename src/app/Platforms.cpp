@@ -5,17 +5,14 @@
 
 #include "app/AdSwitches.h"
 #include "app/HeadlessFrame.h"
-#include "app/LoadingShots.h"
 #include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
-#include "app/Modules.h"
-#include "platform/net/NetModule.h"
+#include "platform/net/CurlHttpClient.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlDesktop.h"
 #include "platform/sdl/SdlEvents.h"
-#include "platform/sdl/SdlFace.h"
-#include "platform/sdl/Sizes.h"
-#include "platform/sdl/SoundModule.h"
+#include "platform/sdl/SdlPlatform.h"
 #include "state/Settings.h"
 
 namespace kel::app {
@@ -24,9 +21,9 @@ AdSwitches& adSwitches() { return ads::standInSwitches(); }
 
 namespace {
 
-// Stands in as the run's HTTP client until the first request, then opens the
-// network module and hands over to the client it makes: a run that fetches
-// nothing (offline, or done before the feed is asked for) never loads it.
+// Stands in as the run's HTTP client until the first request, then hands
+// over to the real one: a run that fetches nothing (offline, or done before
+// the feed is asked for) never sets up libcurl and its TLS library.
 class LazyHttp final : public IHttpClient {
 public:
     explicit LazyHttp(std::string caFile) : caFile_(std::move(caFile)) {}
@@ -47,8 +44,7 @@ public:
 private:
     void open() {
         tried_ = true;
-        auto entry = reinterpret_cast<netmodule::Entry>(moduleEntry(netmodule::kName, netmodule::kEntry));
-        real_.reset(entry ? entry(caFile_.c_str()) : nullptr);
+        real_ = net::makeCurlHttpClient(caFile_);
         if (&httpClient() == this) setHttpClient(real_.get());
     }
 
@@ -57,12 +53,7 @@ private:
     std::unique_ptr<IHttpClient> real_;
 };
 
-std::unique_ptr<IAudio> openSound() {
-    auto entry = reinterpret_cast<soundmodule::Entry>(moduleEntry(soundmodule::kName, soundmodule::kEntry));
-    std::unique_ptr<IAudio> audio(entry ? entry() : nullptr);
-    if (!audio) log::warn("playing without sound");
-    return audio;
-}
+std::unique_ptr<IAudio> openSound() { return std::make_unique<SdlAudio>(); }
 
 class SdlBacked : public Platform {
 public:
@@ -72,7 +63,6 @@ public:
         setHttpClient(http_.get());
     }
     ~SdlBacked() override {
-        shots_.reset();  // before the frames it draws like
         http_->uninstall();
         setDevice(nullptr);
     }
@@ -96,37 +86,12 @@ public:
     }
     void reset() override { next_ = 0; }
     void waitForInput(double seconds) override {
-        const SdlFace* face = windowed ? sdlFace() : nullptr;
-        if (!face || !face->waitForInput(*parts_.events, seconds)) parts_.clock->sleep(seconds);
+        if (!windowed || !sdldesktop::waitForInput(*parts_.events, seconds)) parts_.clock->sleep(seconds);
     }
     bool resize(int w, int h) override { return parts_.resizeWindow && parts_.resizeWindow(w, h); }
     void raise() override {
         if (windowed && parts_.raiseWindow) parts_.raiseWindow();
     }
-    bool screenshot(Engine& engine, const std::string& file, std::string& why) override {
-        if (windowed) return Platform::screenshot(engine, file, why);
-        if (!shots_)
-            shots_ = std::make_unique<LoadingShots>(parts_.renderer->width(), parts_.renderer->height(),
-                                                    settings().fontFile);
-        // Only the sizes of pictures are asked of the game's own frame; the
-        // writer's renderers draw.
-        const AddedPictures* added = nullptr;
-        if (auto* own = dynamic_cast<HeadlessFrame*>(parts_.renderer.get());
-            own && own->addedVersion() != addedSeen_) {
-            added = &own->addedPictures();
-            addedSeen_ = own->addedVersion();
-        }
-        return shots_->write(engine.buildDrawList(true), file, added, why);
-    }
-    bool finishScreenshots(std::string& failed) override { return !shots_ || shots_->finish(failed); }
-    void useScreenshots(std::unique_ptr<LoadingShots> shots) {
-        if (!windowed && !shots_) shots_ = std::move(shots);
-    }
-    /// Waits for the screenshot writer loading behind the game, if one is.
-    void settleShotsStart() {
-        if (shots_) shots_->settle();
-    }
-
 private:
     // Headless frames are virtual (the headless clock is a manual one), but
     // a server answers in real time: while a request is in flight the game's
@@ -162,8 +127,6 @@ private:
     double next_ = 0;
     bool fetchPacing_ = false;
     std::chrono::steady_clock::time_point fetchNext_;
-    uint64_t addedSeen_ = 0;
-    std::unique_ptr<LoadingShots> shots_;  // off screen, once screenshots are due
 };
 
 std::vector<std::string> installedPackages(const std::string& file) {
@@ -186,71 +149,36 @@ desktop::DesktopConfig deviceConfig(const Options& o, bool forScript, bool windo
     // A test run must never start a browser on the tester's desktop.
     d.openPages = !forScript && !o.headless;
     d.window = window;
-    // Asked of SDL only when used: a headless run never loads it for these.
-    d.hooks.openPage = [](const std::string& url, std::string& error) {
-        const SdlFace* face = sdlFace();
-        if (!face) error = "no desktop platform";
-        return face && face->openPage(url, error);
-    };
-    d.hooks.copyText = [](const std::string& text, std::string& error) {
-        const SdlFace* face = sdlFace();
-        return face && face->copyText(text, error);
-    };
-    d.hooks.preferredLanguage = [] {
-        const SdlFace* face = sdlFace();
-        return face ? face->preferredLanguage() : std::string();
-    };
+    d.hooks.openPage = sdldesktop::openPage;
+    d.hooks.copyText = sdldesktop::copyText;
+    d.hooks.preferredLanguage = sdldesktop::preferredLanguage;
     return d;
 }
 
-desktop::DesktopDevice* desktopDevice() { return dynamic_cast<desktop::DesktopDevice*>(&kel::device()); }
+desktop::DesktopDevice* desktopDevice() { return dynamic_cast<desktop::DesktopDevice*>(&kel::installedDevice()); }
 
 std::optional<std::string> deviceOpenedUrl() {
     if (auto* d = desktopDevice()) return d->lastOpenedUrl();
     return std::nullopt;
 }
 
-namespace {
-struct ShotsHeadStart final : PlatformHeadStart {
-    std::unique_ptr<LoadingShots> shots;
-};
-}  // namespace
-
-std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options& o, bool takesScreenshots) {
-    if (o.window || !takesScreenshots) return nullptr;
-    int w = o.width, h = o.height;
-    sizes::check(w, h, sizes::kFrameW, sizes::kFrameH, nullptr);  // the frame says what was wrong
-    auto early = std::make_unique<ShotsHeadStart>();
-    early->shots = std::make_unique<LoadingShots>(w, h, settings().fontFile);
-    return early;
-}
-
-std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript,
-                                       std::unique_ptr<PlatformHeadStart> early) {
+std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
     std::string font;
     font = settings().fontFile;
     bool window = forScript ? o.window : !o.headless;
     PlatformParts parts;
-    // The frame belongs to the platform made below, so it never outlives it.
-    auto made = std::make_shared<SdlBacked*>(nullptr);
     if (window) {
-        const SdlFace* face = sdlFace();
-        if (!face) return nullptr;
-        parts = face->window(o.width, o.height, font, openSound);
+        parts = makeWindowPlatform(o.width, o.height, font, openSound);
     } else {
-        // The frame answers picture sizes itself; SDL loads only if the game
-        // draws a frame of its own, once the screenshots' writer has loaded it.
-        parts.renderer = std::make_unique<HeadlessFrame>(o.width, o.height, font, [made] {
-            if (*made) (*made)->settleShotsStart();
-        });
+        // The frame answers picture sizes itself; the drawing renderer is
+        // made only when the game draws a frame (a screenshot, a share).
+        parts.renderer = std::make_unique<HeadlessFrame>(o.width, o.height, font);
         parts.audio = std::make_unique<NullAudio>();
         parts.events = std::make_unique<NullEvents>();
         parts.clock = std::make_unique<ManualClock>();
     }
     if (!parts.renderer) return nullptr;
     auto p = std::make_unique<SdlBacked>(std::move(parts), deviceConfig(o, forScript, window));
-    *made = p.get();
-    if (auto* shots = dynamic_cast<ShotsHeadStart*>(early.get())) p->useScreenshots(std::move(shots->shots));
     p->windowed = window;
     return p;
 }

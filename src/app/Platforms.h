@@ -46,38 +46,19 @@ public:
     /// nothing off screen.
     virtual void raise() {}
     /// Draws the engine's frame as it is now and writes it to `file` as a
-    /// PNG. Off screen the drawing and writing may go on behind the game
-    /// (finishScreenshots waits for them); a path that cannot be written
-    /// fails at once. False, with the reason in `why`.
-    virtual bool screenshot(Engine& engine, const std::string& file, std::string& why) {
+    /// PNG. False, with the reason in `why`.
+    bool screenshot(Engine& engine, const std::string& file, std::string& why) {
         engine.render(true);
         if (renderer() && renderer()->saveScreenshot(file)) return true;
         why = "see the log";
         return false;
     }
-    /// Waits for the screenshots still being drawn or written. False when one
-    /// of them could not be, since the last call; `failed` names the first.
-    virtual bool finishScreenshots(std::string& failed) {
-        (void)failed;
-        return true;
-    }
     bool windowed = false;
 };
 
-/// Work a platform starts before it is made, to be ready sooner: the SDL
-/// platform that draws a headless script's screenshots loads behind the
-/// game's start.
-class PlatformHeadStart {
-public:
-    virtual ~PlatformHeadStart() = default;
-};
-/// Null when the run has nothing to start early.
-std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options& options, bool takesScreenshots);
-
 /// Null when the platform cannot start (no window could be opened). The
 /// platform installs its device services as kel::device() while it lives.
-std::unique_ptr<Platform> makePlatform(const Options& options, bool forScript,
-                                       std::unique_ptr<PlatformHeadStart> early = nullptr);
+std::unique_ptr<Platform> makePlatform(const Options& options, bool forScript);
 /// The desktop device services the options ask for.
 desktop::DesktopConfig deviceConfig(const Options& options, bool forScript, bool window);
 /// The desktop device in force, or null when another device is installed.

@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "app/Recorder.h"
+#include "engine/backend/Device.h"
 #include "engine/Random.h"
 #include "platform/ads/StandInAdNetwork.h"
 #include "services/MyUtility.h"
@@ -28,10 +29,17 @@ Session::Session(const Options& options, IRenderer* renderer, IAudio* audio, IEv
         if (MyUtility* utility = MyUtility::Instance()) utility->ShowMessageDialog(text);
     };
     engine_ = std::make_unique<Engine>(renderer, audio, events);
+    // The device's record names each request by the frame it was made on.
+    setDeviceFrameSource([engine = engine_.get()] { return engine->frameCount(); });
 }
 
 Session::~Session() {
     if (!ended_) quit();
+}
+
+void Session::endEngine() {
+    setDeviceFrameSource(nullptr);
+    engine_.reset();
 }
 
 bool Session::start(const std::string& firstScene) {
@@ -45,7 +53,7 @@ void Session::quit() {
     ended_ = true;
     if (Recorder* r = Recorder::active()) r->sessionEnded(engine_->frameCount(), false);
     engine_->world().clear(true);
-    engine_.reset();
+    endEngine();
     GameManager::setStore(nullptr);  // the progress service lets go of the file too
     store_.reset();
 }
@@ -55,7 +63,7 @@ void Session::kill() {
     ended_ = true;
     if (Recorder* r = Recorder::active()) r->sessionEnded(engine_->frameCount(), true);
     engine_->world().clear(false);
-    engine_.reset();
+    endEngine();
     GameManager::setStore(nullptr);
     store_.reset();
 }

@@ -35,6 +35,9 @@ public:
     void kill();
 
 private:
+    /// Lets the engine go, and the device's record stops asking it the frame.
+    void endEngine();
+
     std::shared_ptr<KeyValueStore> store_;
     std::unique_ptr<Engine> engine_;
     bool ended_ = false;

@@ -2,10 +2,6 @@
 // drive script headless, or works on the save store.
 #include <iostream>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "platform/ads/StandInAdNetwork.h"
 #include "platform/files/FolderFileSystem.h"
 #include "app/DriveScript.h"
@@ -57,19 +53,6 @@ int main(int argc, char** argv) {
 #else
     constexpr bool endWhenDone = true;
 #endif
-    if (opt.mode == Options::Mode::Script) {
-#ifdef __GLIBC__
-        // A headless script's screenshots make and let go of pictures and
-        // frames of megabytes each, on several threads. Kept in the heap
-        // instead of handed back to the system, memory let go is used again
-        // without the system clearing fresh pages for it and stopping every
-        // thread to unmap the old ones. A window keeps the usual policy.
-        if (!opt.window) {
-            mallopt(M_MMAP_THRESHOLD, 32 << 20);
-            mallopt(M_TRIM_THRESHOLD, 512 << 20);
-        }
-#endif
-        return runDriveScript(opt, endWhenDone);
-    }
+    if (opt.mode == Options::Mode::Script) return runDriveScript(opt, endWhenDone);
     return runWindow(opt);
 }

@@ -10,7 +10,7 @@
 
 #include "engine/Log.h"
 #include "platform/device/DesktopDevice.h"
-#include "platform/sdl/SdlFace.h"
+#include "platform/sdl/SdlDesktop.h"
 
 namespace kel::desktop {
 namespace {
@@ -90,7 +90,7 @@ TEST(DesktopDevice, TheSystemLocaleDecidesWithoutAnOverride) {
     for (const Case& c : cases) {
         for (const char* v : vars) ::setenv(v, c.locale, 1);
         DesktopConfig config = recordingOnly();
-        config.hooks.preferredLanguage = linkedSdlFace().preferredLanguage;  // as the game gives it
+        config.hooks.preferredLanguage = sdldesktop::preferredLanguage;  // as the game gives it
         EXPECT_EQ(c.name, DesktopDevice(config).systemLanguage()) << c.locale;
     }
     for (const char* v : vars) ::unsetenv(v);

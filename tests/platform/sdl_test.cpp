@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include "platform/files/FolderFileSystem.h"
-#include "platform/sdl/FreshMemory.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/MediaCheck.h"
@@ -749,35 +748,8 @@ TEST_F(SdlPlatformTest, HeadlessPlatformRebuildsAtAnySize) {
 namespace kel {
 namespace {
 
-// The fast PNG writer, read back by the picture library: every byte of every
+// The PNG writer, read back by the picture library: every byte of every
 // channel survives, at odd widths and with padded rows.
-TEST(FreshMemory, TouchWritesEveryPageOfItsRangeAndNothingBeside) {
-    constexpr size_t kPage = 4096, kGuard = 64;
-    struct Case {
-        size_t offset, size;
-    };
-    // Ranges starting anywhere in a page and ending anywhere in one, from
-    // fewer bytes than there are slices to many pages.
-    for (Case c : {Case{0, 1}, Case{13, 5}, Case{100, kPage - 1}, Case{kPage - 1, 2}, Case{7, kPage + 9},
-                   Case{2049, 3 * kPage + 5}, Case{0, 64 * kPage}, Case{4001, (size_t(1) << 20) + 7}}) {
-        SCOPED_TRACE(std::to_string(c.offset) + " + " + std::to_string(c.size));
-        std::vector<uint8_t> block(kGuard + 2 * kPage + c.size + kGuard, 0xAB);
-        // page-aligned, so that `offset` is the range's place in its page
-        const uintptr_t base = (reinterpret_cast<uintptr_t>(block.data()) + kGuard + kPage - 1) / kPage * kPage;
-        uint8_t* range = reinterpret_cast<uint8_t*>(base) + c.offset;
-        ASSERT_LE(range + c.size + kGuard, block.data() + block.size());
-        fresh::touch(range, c.size);
-        for (const uint8_t* g = range - kGuard; g < range; ++g) ASSERT_EQ(*g, 0xAB) << "before";
-        for (const uint8_t* g = range + c.size; g < range + c.size + kGuard; ++g) ASSERT_EQ(*g, 0xAB) << "after";
-        // each page the range reaches has a byte of the range written in it
-        for (uintptr_t page = uintptr_t(range) / kPage * kPage; page < uintptr_t(range + c.size); page += kPage) {
-            const uint8_t* from = std::max(range, reinterpret_cast<uint8_t*>(page));
-            const uint8_t* to = std::min(range + c.size, reinterpret_cast<uint8_t*>(page + kPage));
-            EXPECT_NE(std::find(from, to, 0), to) << "page " << (page - uintptr_t(range) / kPage * kPage) / kPage;
-        }
-    }
-}
-
 TEST(PngWrite, EveryPixelReadsBackExactly) {
     struct Case {
         const char* what;
@@ -789,7 +761,7 @@ TEST(PngWrite, EveryPixelReadsBackExactly) {
         {"odd width, padded rows", 37, 5, 37 * 4 + 12, false},
         {"blue first", 16, 9, 64, true},
         {"screen sized", 720, 1152, 720 * 4, false},
-        {"compressed in strips of uneven rows", 513, 517, 513 * 4 + 4, true},
+        {"uneven sides", 513, 517, 513 * 4 + 4, true},
     };
     const fs::path file = fs::temp_directory_path() / ("kel_png_" + std::to_string(::getpid()) + ".png");
     for (const Case& c : cases) {
@@ -814,11 +786,17 @@ TEST(PngWrite, EveryPixelReadsBackExactly) {
                 }
         EXPECT_EQ(wrong, 0u) << c.what;
 
-        // Every file of this writer is read by our own reader, large ones
-        // (64 Ki pixels and up, written in strips) strip by strip.
-        std::vector<uint8_t> fast;
-        EXPECT_TRUE(png::decodeStrips(bytes, w, h, fast)) << c.what;
-        EXPECT_TRUE(fast == back) << c.what;
+        // Decoded straight into rows of another pitch, as the cache's
+        // pictures are decoded into their textures.
+        const size_t pitch = size_t(c.w) * 4 + 8;
+        std::vector<uint8_t> rows(pitch * size_t(c.h), 0xEE);
+        ASSERT_TRUE(png::decodeRgbaInto(bytes, c.w, c.h, rows.data(), pitch)) << c.what;
+        size_t rowsWrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            rowsWrong += std::memcmp(rows.data() + size_t(y) * pitch, back.data() + size_t(y) * c.w * 4,
+                                     size_t(c.w) * 4) != 0;
+        EXPECT_EQ(rowsWrong, 0u) << c.what;
+        EXPECT_FALSE(png::decodeRgbaInto(bytes, c.w + 1, c.h, rows.data(), pitch)) << c.what << " other size";
         // The cache's reader gives the same bytes, in either channel order.
         for (bool bgra : {false, true}) {
             std::vector<uint8_t> mine;

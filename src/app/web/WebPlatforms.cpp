@@ -72,10 +72,7 @@ private:
 desktop::DesktopDevice* desktopDevice() { return nullptr; }
 std::optional<std::string> deviceOpenedUrl() { return web::lastOpenedUrl(); }
 
-// The page draws every frame itself: nothing to start early.
-std::unique_ptr<PlatformHeadStart> startPlatformEarly(const Options&, bool) { return nullptr; }
-
-std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript, std::unique_ptr<PlatformHeadStart>) {
+std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
     bool live = !forScript;
     web::DeviceConfig d;
     d.lang = o.lang;

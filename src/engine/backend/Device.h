@@ -1,10 +1,16 @@
 // The phone's own services as the game asks for them: web and store pages,
 // a native message dialog, the store's review flow, the share sheet, the
 // system language, installed applications and network reachability. The
-// desktop, the browser and Android (through JNI) each implement it; tests
-// use a recording fake.
+// desktop, the browser and Android (through JNI) each implement what they
+// have; tests use a recording fake. Every call the game makes is written
+// down in one record (deviceCalls), whichever device answers it.
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kel {
 
@@ -18,42 +24,48 @@ enum class DeviceTask { Pending, Succeeded, Failed };
 /// calls back into the game. Nothing is owned across calls. No call throws
 /// or reports an error to its caller: failures log a line and answer as
 /// "nothing happened" (false, empty, Failed).
+///
+/// Every call has a default here, what a platform without that service
+/// does: nothing happens, and questions are answered "not available". A
+/// platform overrides only the calls it really has, so a new call is added
+/// here once, with its default.
 class IDevice {
 public:
     virtual ~IDevice() = default;
 
     /// Opens `url` in the system's browser (or the app registered for it);
     /// returns at once. Only https addresses are opened; anything else is
-    /// refused with a log line.
-    virtual void openUrl(const std::string& url) = 0;
+    /// refused with a log line. Default: a debug line, nothing opens.
+    virtual void openUrl(const std::string& url);
 
     /// Shows a native one-button dialog with `message` ("\n" breaks lines)
     /// and an "OK" that only closes it; returns at once. False when this
-    /// platform has no native dialog, so the game draws its own.
-    virtual bool showNativeDialog(const std::string& message) = 0;
+    /// platform has no native dialog, so the game draws its own (default).
+    virtual bool showNativeDialog(const std::string& message);
 
     /// Asks the store for a review flow; poll reviewRequest() until done.
-    virtual void requestReviewFlow() = 0;
-    virtual DeviceTask reviewRequest() = 0;
+    /// Default: no store, the request fails at once.
+    virtual void requestReviewFlow() {}
+    virtual DeviceTask reviewRequest() { return DeviceTask::Failed; }
     /// Launches the flow the successful request gave; poll reviewLaunch().
-    virtual void launchReviewFlow() = 0;
-    virtual DeviceTask reviewLaunch() = 0;
+    virtual void launchReviewFlow() {}
+    virtual DeviceTask reviewLaunch() { return DeviceTask::Failed; }
 
     /// Opens the share sheet with a text, a URL (may be empty) and the full
     /// path of a picture (which may be missing, or "" to share the text
-    /// alone); returns at once.
-    virtual void share(const std::string& text, const std::string& url, const std::string& imagePath) = 0;
+    /// alone); returns at once. Default: nothing is shared.
+    virtual void share(const std::string& text, const std::string& url, const std::string& imagePath);
 
     /// The system's preferred language by its English name ("Japanese",
-    /// "English", "Chinese", ...).
-    virtual std::string systemLanguage() = 0;
+    /// "English", "Chinese", ...); "" when unknown (default).
+    virtual std::string systemLanguage() { return {}; }
     /// True when an installed application has exactly this package name
-    /// (case-sensitive); false for an empty name.
-    virtual bool isInstalled(const std::string& packageName) = 0;
-    /// True when the network can be reached at all.
-    virtual bool networkReachable() = 0;
+    /// (case-sensitive); false for an empty name, and by default.
+    virtual bool isInstalled(const std::string& packageName);
+    /// True when the network can be reached at all (default: false).
+    virtual bool networkReachable() { return false; }
     /// True only in the development host (an editor run), never on a device.
-    virtual bool isDevelopmentHost() = 0;
+    virtual bool isDevelopmentHost() { return false; }
 
     /// What the last share() did where the platform has no share sheet of
     /// its own and the game must tell the player itself. A platform with a
@@ -66,10 +78,33 @@ public:
     virtual ShareReceipt lastShareReceipt() { return {}; }
 };
 
-/// The device services in force: a null device (nothing installed, no
-/// language, nothing opens) until the platform installs its own.
+/// The device services in force, as the game calls them: every request
+/// (page opens, dialogs, review request and launch, shares, installed-app
+/// checks) is written down in deviceCalls() and handed to the installed
+/// device, or to a null device (every default above) when none is.
 IDevice& device();
 /// Installs `d` (not owned; it must outlive its use); null restores the null device.
 void setDevice(IDevice* d);
+/// The device installed now (the null device when none is), without the
+/// record in front of it.
+IDevice& installedDevice();
+
+/// One request made of the device: the call's name (the IDevice function),
+/// the frame it was made on, what it was given, and its answer when it
+/// has one (whether the dialog was shown, the package installed).
+struct DeviceCall {
+    std::string call;
+    uint64_t frame = 0;
+    std::vector<std::pair<std::string, std::string>> args;
+    std::optional<bool> answer;
+};
+/// Every request made since start-up (or clearDeviceCalls), oldest first;
+/// at most kMostDeviceCalls, the oldest let go beyond.
+const std::vector<DeviceCall>& deviceCalls();
+void clearDeviceCalls();
+constexpr size_t kMostDeviceCalls = 10000;
+/// What names the frame of each request: the running game's frame counter
+/// (empty: frame 0).
+void setDeviceFrameSource(std::function<uint64_t()> frame);
 
 }  // namespace kel

@@ -115,16 +115,6 @@ void DesktopDevice::openUrl(const std::string& url) {
         log::error("JumpURL: cannot open " + url + " (" + why + ")");
 }
 
-// A desktop has no native one-button dialog that fits the game; it draws its own.
-bool DesktopDevice::showNativeDialog(const std::string&) { return false; }
-
-// No store runs on a desktop: the review request fails at once, and the
-// review task ends as it does on a phone without a store.
-void DesktopDevice::requestReviewFlow() {}
-DeviceTask DesktopDevice::reviewRequest() { return DeviceTask::Failed; }
-void DesktopDevice::launchReviewFlow() {}
-DeviceTask DesktopDevice::reviewLaunch() { return DeviceTask::Failed; }
-
 void DesktopDevice::share(const std::string& text, const std::string& url, const std::string& imagePath) {
     receipt_ = ShareReceipt{};
     receipt_.needsNotice = true;

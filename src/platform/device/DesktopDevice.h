@@ -42,17 +42,14 @@ class DesktopDevice final : public IDevice {
 public:
     explicit DesktopDevice(DesktopConfig config);
 
+    // A desktop has no native one-button dialog that fits the game (it
+    // draws its own) and no store: the review request fails at once, as on
+    // a phone without a store. Those calls keep IDevice's defaults.
     void openUrl(const std::string& url) override;
-    bool showNativeDialog(const std::string& message) override;
-    void requestReviewFlow() override;
-    DeviceTask reviewRequest() override;
-    void launchReviewFlow() override;
-    DeviceTask reviewLaunch() override;
     void share(const std::string& text, const std::string& url, const std::string& imagePath) override;
     std::string systemLanguage() override;
     bool isInstalled(const std::string& packageName) override;
     bool networkReachable() override;
-    bool isDevelopmentHost() override { return false; }
     ShareReceipt lastShareReceipt() override { return receipt_; }
 
     /// The last address that was let through (opened, or recorded in a test run).

@@ -1,6 +1,5 @@
 // A drawn frame's pixels as read back from the renderer, and the PNG file
-// written from them. Kept apart from the renderer so the file can be made
-// on another thread while the renderer draws the next frame.
+// written from them.
 #pragma once
 #include <cstddef>
 #include <cstdint>

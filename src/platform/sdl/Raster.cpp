@@ -1,11 +1,11 @@
 #include "platform/sdl/Raster.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sdl/ImageLibrary.h"
 
 namespace kel::raster {
 
@@ -16,7 +16,7 @@ void sizeAt(float w, float h, float scale, int& pixelsW, int& pixelsH) {
 
 SDL_Surface* svg(const std::string& bytes, int w, int h, std::string& error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? imagelib::loadSvgSized(rw, w, h) : nullptr;
+    SDL_Surface* loaded = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!loaded) {
         error = SDL_GetError();

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstring>
 
 #include "engine/Log.h"
-#include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlFont.h"
@@ -197,7 +197,7 @@ bool fontHasGlyphs(const std::string& fontFile, const std::string& utf8, std::st
 bool readPicturePixels(const std::string& file, int& w, int& h, std::vector<uint8_t>& rgba) {
     std::string error;
     auto session = SdlSession::open(0, error);
-    SDL_Surface* loaded = session ? imagelib::load(file.c_str()) : nullptr;
+    SDL_Surface* loaded = session ? IMG_Load(file.c_str()) : nullptr;
     SDL_Surface* pixels = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
     if (!pixels) return false;

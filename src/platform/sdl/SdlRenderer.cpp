@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -16,12 +17,9 @@
 #include "engine/Log.h"
 #include "engine/TextLayout.h"
 #include "engine/MediaCheck.h"
-#include "platform/sdl/FreshMemory.h"
-#include "platform/sdl/ImageLibrary.h"
 #include "platform/sdl/Png.h"
 #include "platform/sdl/Raster.h"
 #include "platform/sdl/SdlFont.h"
-#include "platform/sdl/SystemFont.h"
 #include "platform/sdl/Workers.h"
 
 namespace kel {
@@ -32,7 +30,6 @@ namespace {
 constexpr size_t kLineTextures = 256;
 constexpr size_t kLayouts = 256;
 constexpr int kMaxFontPx = 512;
-constexpr int kWarmFontPx = 32;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -63,8 +60,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, int width, 
     : renderer_(renderer), window_(window), fixedW_(width), fixedH_(height), owner_(std::move(owner)) {
     // Read when each texture is made: pictures scaled to the window stay smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    // Every screen has text; a font setting given later only leaves the answer unused.
-    sdlfont::lookUpSystemFontSoon();
     // The frame's target is made by the first frame that draws: a headless
     // run that never looks at its pixels never makes one.
 }
@@ -169,19 +164,6 @@ bool SdlRenderer::frameInPlace(FrameView& frame) const {
     return true;
 }
 
-void SdlRenderer::warmUp() {
-    // The frame's memory is touched now, while nothing waits for it, and
-    // across the workers: on one thread it takes several times as long.
-    if (output_ && !SDL_MUSTLOCK(output_))
-        fresh::touch(output_->pixels, size_t(output_->pitch) * size_t(output_->h));
-    ensureTarget();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    // The typical size of the game's text at the headless frame's scale;
-    // the file is read and the font library set up whatever the size.
-    font(kWarmFontPx);
-}
-
 bool SdlRenderer::saveScreenshot(const std::string& file) {
     std::string why;
     FrameView here;
@@ -268,7 +250,7 @@ bool SdlRenderer::addPicture(const std::string& path, const std::string& bytes, 
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* probe = rw ? imagelib::loadTyped(rw, true, "PNG") : nullptr;
+    SDL_Surface* probe = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
     if (!probe) {
         log::error("picture unreadable: " + path + " (" + SDL_GetError() + ")");
         return false;
@@ -409,7 +391,7 @@ void SdlRenderer::makePixels(RasterJob& job) {
         job.fresh = loaded != nullptr;
     } else if (!loaded) {
         SDL_RWops* rw = SDL_RWFromConstMem(job.bytes.data(), static_cast<int>(job.bytes.size()));
-        if (rw) loaded = imagelib::loadTyped(rw, false, job.svg ? "SVG" : "PNG");
+        if (rw) loaded = IMG_LoadTyped_RW(rw, 0, job.svg ? "SVG" : "PNG");
         if (rw) SDL_RWclose(rw);
         job.fresh = loaded != nullptr;
         if (!loaded) job.error = SDL_GetError();
@@ -533,13 +515,6 @@ void SdlRenderer::preparePictures(const std::vector<PictureUse>& uses) {
         }
     }
     if (jobs.size() < 2) return;  // one picture: drawImage makes it as it draws
-    // Off screen the textures lie in this thread's heap, and SDL clears each
-    // as it makes it, one after another: their memory is readied first.
-    if (output_ && readyHeap_) {
-        size_t bytes = 0;
-        for (const RasterJob& job : jobs) bytes += textureBytes(*job.pic, job.scale);
-        fresh::readyHeap(bytes);
-    }
     std::vector<RasterJob*> planned;
     for (RasterJob& job : jobs)
         if (planRaster(job)) planned.push_back(&job);

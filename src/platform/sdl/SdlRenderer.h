@@ -71,14 +71,6 @@ public:
     /// Reads the last drawn frame into `frame` (its memory reused); false
     /// with the reason in `why`.
     bool readFrame(FramePixels& frame, std::string& why);
-    /// Opens the font and the frame's target now, so the first frame with
-    /// text does not wait for them.
-    void warmUp();
-    /// Off screen: before a frame's new textures are made, readies this
-    /// thread's heap for them across the workers (fresh::readyHeap). Only
-    /// for a run whose heap keeps what it is given back (a headless
-    /// script's): elsewhere the memory readied goes back to the system.
-    void readyHeapForTextures(bool on) { readyHeap_ = on; }
     /// Off screen: draws into `output` itself (ARGB8888, kept alive by the
     /// renderer's owner) with no render target between, so a frame can be
     /// read where it was drawn.
@@ -163,7 +155,6 @@ private:
     uint64_t frame_ = 1;
     void trimPictures();
     bool pictureCache_ = false;
-    bool readyHeap_ = false;
     PictureCache cache_;
     int rasterised_ = 0, fromCache_ = 0, fromBaked_ = 0;
     int outputW_ = 0, outputH_ = 0;  // the output size pictures were last rasterised for

@@ -1,12 +1,12 @@
 #include "platform/sdl/SdlSession.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <string>
 
 #include "engine/Log.h"
-#include "platform/sdl/ImageLibrary.h"
 
 namespace kel {
 namespace {
@@ -32,6 +32,8 @@ std::shared_ptr<SdlSession> SdlSession::open(uint32_t subsystems, std::string& e
     ++liveSessions;
     // Both count their users, so pairing each init with a quit is safe.
     session->fonts_ = TTF_Init() == 0;
+    // Set up here, on the frame thread, before pictures decode on the workers.
+    if (liveSessions == 1) IMG_Init(IMG_INIT_PNG);
     return session;
 }
 
@@ -39,7 +41,7 @@ SdlSession::~SdlSession() {
     if (fonts_) TTF_Quit();
     if (subsystems_ != 0) SDL_QuitSubSystem(subsystems_);
     if (--liveSessions == 0) {
-        imagelib::quit();
+        IMG_Quit();
         SDL_Quit();
     }
 }

@@ -3,8 +3,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <filesystem>
-#include <future>
-#include <mutex>
 #include <system_error>
 
 namespace kel::sdlfont {
@@ -60,42 +58,13 @@ std::string askFontconfig() {
     return found;
 }
 
-// The system's fonts do not change while the game runs: fontconfig is asked
-// once per process.
-std::shared_future<std::string>& answer() {
-    static std::shared_future<std::string> answer;
-    return answer;
-}
-std::once_flag asked;
-
-void ask(bool onItsOwnThread) {
-    std::call_once(asked, [onItsOwnThread] {
-        if (onItsOwnThread) {
-            try {
-                answer() = std::async(std::launch::async, askFontconfig).share();
-                return;
-            } catch (const std::system_error&) {
-                // no thread to be had: asked below, when needed
-            }
-        }
-        std::promise<std::string> now;
-        now.set_value(askFontconfig());
-        answer() = now.get_future().share();
-    });
-}
-
 }  // namespace
 
-void lookUpSystemFontSoon() { ask(true); }
-
 std::string systemFontFile() {
-    ask(false);
-    return answer().get();
+    // The system's fonts do not change while the game runs: fontconfig is
+    // asked once per process.
+    static const std::string file = askFontconfig();
+    return file;
 }
 
 }  // namespace kel::sdlfont
-
-// The entry of the game's module kelvarro-font.so.
-extern "C" __attribute__((visibility("default"))) void kelvarro_font_soon() {
-    kel::sdlfont::lookUpSystemFontSoon();
-}

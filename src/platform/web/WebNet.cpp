@@ -192,7 +192,7 @@ std::unique_ptr<IDevice> makeBrowserDevice(DeviceConfig config) {
 }
 
 std::optional<std::string> lastOpenedUrl() {
-    if (!current || &kel::device() != current) return std::nullopt;
+    if (!current || &kel::installedDevice() != current) return std::nullopt;
     return current->lastOpenedUrl();
 }
 
