@@ -7,6 +7,8 @@
 #   tools/same-dumps.sh OLD_GAME NEW_GAME [SCRIPT_DIR]
 #
 # OLD_GAME and NEW_GAME are game binaries or build folders holding one.
+# SAME_DUMPS_SKIP="KEY ..." leaves those top-level keys of the dumps out of
+# the comparison (a record the new build adds on purpose).
 set -u
 tools=$(cd "$(dirname "$0")" && pwd)
 game() { local g; if [[ -d $1 ]]; then g=$1/kelvarro; else g=$1; fi; realpath "$g"; }
@@ -41,7 +43,20 @@ play() {
 # The run's folder and the wall-clock stamp in a shared picture's name are
 # the only things allowed to differ.
 stamp() { sed -E 's/kelvarro-[0-9]{8}-[0-9]{6}(-[0-9]+)?/kelvarro-STAMP/g'; }
-same() { sed "s|$1|W|g" | stamp; }
+same() { sed "s|$1|W|g" | stamp | skip; }
+skip() {
+  if [[ -z ${SAME_DUMPS_SKIP:-} ]]; then cat; return; fi
+  python3 -c '
+import json, sys
+text = sys.stdin.read()
+try:
+    d = json.loads(text)
+except ValueError:
+    sys.stdout.write(text); sys.exit()
+if isinstance(d, dict):
+    for k in sys.argv[1:]: d.pop(k, None)
+print(json.dumps(d, indent=2, ensure_ascii=False))' $SAME_DUMPS_SKIP
+}
 
 differ=0
 for script in "$dir"/*.drive; do

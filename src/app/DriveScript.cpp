@@ -1,21 +1,23 @@
 #include "app/DriveScript.h"
 
-#include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <optional>
-#include <set>
 #include <sstream>
 
+#include "app/AdSwitches.h"
 #include "app/DriveInput.h"
+#include "app/DriveWords.h"
 #include "app/GameProbe.h"
 #include "app/Platforms.h"
 #include "app/Recorder.h"
 #include "app/Session.h"
+#include "engine/backend/Device.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/Builtins.h"
 #include "engine/Log.h"
@@ -24,140 +26,126 @@
 namespace kel::app {
 namespace {
 
-// Command name -> allowed word counts after it (min, max; -1 = any).
-struct Shape {
+class Runner;
+/// What a command does, or what an expect checks: 0 done (or holds), 1 an
+/// expect failed, 2 the line cannot be run; `err` says why. `w` is the
+/// line's words, the command's name first.
+using Step = int (Runner::*)(const std::vector<std::string>& w, std::string& err);
+
+/// The kinds of words a command takes, each checked before the script runs.
+enum class Kind {
+    Seconds,  // a number of seconds of game clock, 0 to a day
+    Frames,   // a whole number of frames, 0 to a day's worth
+    Target,   // one of the target forms (one to three words)
+    Word,     // any one word (a name, or a text in quotes)
+    Choice,   // one of the words the argument's name lists, "a|b"
+    Pixels,   // a whole number of pixels, 1 to 8192
+    Whole,    // a whole 32-bit number
+    Rest,     // any number of words, none included
+};
+
+struct Arg {
+    const char* name;  // as the usage shows it; a Choice lists its words
+    Kind kind;
+    bool optional = false;
+};
+
+/// One command, or one kind of expect: its name, its arguments, what it
+/// does (or when it holds), and the runner's function for it.
+struct Entry {
     const char* name;
-    int min, max;
+    std::vector<Arg> args;
+    const char* does;
+    Step step;
 };
-const Shape kCommands[] = {
-    {"wait", 1, 1},    {"frames", 1, 1},  {"idle", 0, 1},    {"tap", 1, 3},        {"press", 1, 3},
-    {"release", 1, 3}, {"restart", 0, 0}, {"kill", 0, 0},    {"screenshot", 1, 1}, {"dump", 0, 1},
-    {"ads", 2, 2},     {"echo", 0, -1},   {"expect", 1, -1}, {"resize", 2, 2},     {"dialog", 1, 1},
-    {"click", 1, 3},   {"back", 0, 0},
-};
-const std::set<std::string> kExpects = {
-    "scene",   "area",      "switch", "items",        "selected",      "message", "no-message",
-    "visible", "hidden",    "absent", "interactable", "greyed",        "sound",   "log",
-    "dialog",  "no-dialog", "url",    "share",        "interstitials", "counter", "no-url"};
 
-bool isNumber(const std::string& s, double* out = nullptr) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (*end) return false;
-    if (out) *out = v;
-    return true;
+const std::vector<Entry>& commandTable();
+const std::vector<Entry>& expectTable();
+
+const Entry* find(const std::vector<Entry>& table, const std::string& name) {
+    for (const Entry& e : table)
+        if (name == e.name) return &e;
+    return nullptr;
 }
 
-// The longest stretch of game clock one line may ask for: a day. Beyond it a
-// line is a typing slip, and running it would look like a hang.
-constexpr double kMaxSeconds = 86400.0;
-constexpr long long kMaxFrames = 86400LL * 60;
-// Design coordinates far past any screen: a tap there is a slip, not a test.
-constexpr double kMaxCoordinate = 100000.0;
-constexpr int kSlots = 6;
-
-// A finite decimal number, the whole word; no "inf", "nan", hex or blanks.
-// (strtod on a word of plain decimal characters: the browser build's
-// standard library has no floating-point from_chars.)
-std::optional<double> realWord(const std::string& s) {
-    if (s.empty() || s[0] == '+' || s.find_first_not_of("0123456789.eE+-") != std::string::npos)
-        return std::nullopt;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-// A whole number, the whole word, within [lo, hi].
-std::optional<long long> wholeWord(const std::string& s, long long lo, long long hi) {
-    long long v = 0;
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, v);
-    if (s.empty() || ec != std::errc() || ptr != end || v < lo || v > hi) return std::nullopt;
-    return v;
-}
-
-std::optional<double> secondsWord(const std::string& s) {
-    auto v = realWord(s);
-    if (!v || *v < 0 || *v > kMaxSeconds) return std::nullopt;
-    return v;
-}
-
-// Splits "NAME#N" into the name and N; N is 1 without a "#". A "#" followed by
-// something that is plainly meant as a number must be a whole number from 1.
-bool splitNth(const std::string& word, std::string& name, long long& nth, std::string& error) {
-    name = word;
-    nth = 1;
-    const auto hash = word.rfind('#');
-    if (hash == std::string::npos || hash + 1 >= word.size()) return true;
-    const std::string tail = word.substr(hash + 1);
-    const char c = tail[0];
-    const bool numeric =
-        std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || isNumber(tail);
-    if (!numeric) return true;
-    auto n = wholeWord(tail, 1, 1000000);
-    if (!n) {
-        error = "#N counts matches from 1, got \"" + tail + "\"";
-        return false;
+std::string usageOf(const std::string& lead, const Entry& e) {
+    std::string u = lead + e.name;
+    for (const Arg& a : e.args) {
+        u += " ";
+        if (a.kind == Kind::Rest)
+            u += std::string(a.name) + "...";
+        else if (a.optional)
+            u += std::string("[") + a.name + "]";
+        else
+            u += a.name;
     }
-    name = word.substr(0, hash);
-    nth = *n;
-    return true;
+    return u;
 }
 
-// Checks the target starting at words[i] as readTarget will read it, so a
-// malformed one is refused before the script runs.
-bool checkTarget(const std::vector<std::string>& w, size_t i, std::string& error) {
-    if (i >= w.size()) return true;  // the word count check speaks for it
-    if (w[i] == "xy") {
-        if (i + 2 >= w.size()) return error = "xy takes two numbers", false;
-        for (size_t k = i + 1; k <= i + 2; ++k) {
-            auto v = realWord(w[k]);
-            if (!v || std::fabs(*v) > kMaxCoordinate)
-                return error = "xy takes two finite numbers within +-100000, got \"" + w[k] + "\"", false;
-        }
-        return true;
-    }
-    if (w[i] == "slot") {
-        if (i + 1 >= w.size() || !wholeWord(w[i + 1], 0, kSlots - 1))
-            return error = "slot takes a whole number 0-5" +
-                           (i + 1 < w.size() ? ", got \"" + w[i + 1] + "\"" : std::string()),
-                   false;
-        return true;
-    }
-    std::string name;
-    long long nth = 1;
-    return splitNth(w[i], name, nth, error);
-}
-
-// Every number of a line: finite, in range, whole where a count is meant.
-bool checkNumbers(const std::vector<std::string>& w, std::string& error) {
-    const std::string& cmd = w[0];
+// Checks w[from...] against `args`; `what` names the line's command in the
+// message ("wait", "expect counter").
+bool checkArgs(const std::string& what, const std::vector<Arg>& args, const std::vector<std::string>& w,
+               size_t from, std::string& err) {
     const auto got = [&](size_t k) { return ", got \"" + w[k] + "\""; };
-    if (cmd == "wait" || (cmd == "idle" && w.size() > 1)) {
-        if (!secondsWord(w[1]))
-            return error = cmd + " takes a number of seconds, finite, from 0 to 86400" + got(1), false;
-    } else if (cmd == "frames") {
-        if (!wholeWord(w[1], 0, kMaxFrames))
-            return error = "frames takes a whole number from 0 to " + std::to_string(kMaxFrames) + got(1),
-                   false;
-    } else if (cmd == "tap" || cmd == "press" || cmd == "release" || cmd == "click") {
-        return checkTarget(w, 1, error);
-    } else if (cmd == "resize") {
-        for (size_t k = 1; k <= 2; ++k)
-            if (!wholeWord(w[k], 1, 8192))
-                return error = "resize takes a width and a height in pixels, whole, 1 to 8192" + got(k),
-                       false;
-    } else if (cmd == "expect" && w.size() > 2) {
-        const std::string& kind = w[1];
-        if (kind == "visible" || kind == "hidden" || kind == "absent" || kind == "interactable" ||
-            kind == "greyed")
-            return checkTarget(w, 2, error);
-        if ((kind == "counter" || kind == "interstitials") && !wholeWord(w[2], INT32_MIN, INT32_MAX))
-            return error = "expect " + kind + " takes a whole number" + got(2), false;
+    const std::string wrongCount = "wrong number of words for \"" + what + "\"";
+    size_t i = from;
+    for (const Arg& a : args) {
+        if (a.kind == Kind::Rest) return true;
+        if (i >= w.size()) {
+            if (a.optional) return true;
+            return err = wrongCount, false;
+        }
+        switch (a.kind) {
+            case Kind::Seconds:
+                if (!words::seconds(w[i]))
+                    return err = what + " takes a number of seconds, finite, from 0 to 86400" + got(i), false;
+                break;
+            case Kind::Frames:
+                if (!words::whole(w[i], 0, words::kMaxFrames))
+                    return err = what + " takes a whole number from 0 to " + std::to_string(words::kMaxFrames) +
+                                 got(i),
+                           false;
+                break;
+            case Kind::Pixels:
+                if (!words::whole(w[i], 1, words::kMaxPixels))
+                    return err = what + " takes a width and a height in pixels, whole, 1 to 8192" + got(i),
+                           false;
+                break;
+            case Kind::Whole:
+                if (!words::whole(w[i], INT32_MIN, INT32_MAX))
+                    return err = what + " takes a whole number" + got(i), false;
+                break;
+            case Kind::Choice: {
+                const std::string choices = std::string("|") + a.name + "|";
+                if (choices.find("|" + w[i] + "|") == std::string::npos || w[i].empty())
+                    return err = what + " takes " + a.name + got(i), false;
+                break;
+            }
+            case Kind::Target: {
+                size_t taken = 1;
+                if (!words::checkTarget(w, i, taken, err)) return false;
+                i += taken - 1;
+                break;
+            }
+            case Kind::Word:
+            case Kind::Rest:
+                break;
+        }
+        ++i;
     }
+    if (i < w.size()) return err = wrongCount, false;
     return true;
+}
+
+// Checks a whole line against the tables.
+bool checkLine(const std::vector<std::string>& w, std::string& err) {
+    const Entry* c = find(commandTable(), w[0]);
+    if (!c) return err = "unknown command \"" + w[0] + "\"", false;
+    if (!checkArgs(w[0], c->args, w, 1, err)) return false;
+    if (w[0] != "expect") return true;
+    const Entry* e = find(expectTable(), w[1]);
+    if (!e) return err = "unknown expect \"" + w[1] + "\"", false;
+    return checkArgs("expect " + w[1], e->args, w, 2, err);
 }
 
 }  // namespace
@@ -167,82 +155,22 @@ bool parseScript(const std::string& file, const std::string& text, std::vector<S
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
-    auto bad = [&](const std::string& msg) {
-        error = file + ":" + std::to_string(lineNo) + ": " + msg;
-        return false;
-    };
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         ScriptLine sl;
         sl.line = lineNo;
-        size_t i = 0;
-        while (i < raw.size()) {
-            char c = raw[i];
-            if (c == ' ' || c == '\t') {
-                ++i;
-                continue;
-            }
-            if (c == '#') break;
-            std::string word;
-            if (c == '"') {
-                ++i;
-                bool closed = false;
-                while (i < raw.size()) {
-                    char d = raw[i++];
-                    if (d == '\\' && i < raw.size()) {
-                        char e = raw[i++];
-                        if (e == 'n')
-                            word += '\n';
-                        else if (e == '"')
-                            word += '"';
-                        else if (e == '\\')
-                            word += '\\';
-                        else if (e == 't')
-                            word += '\t';
-                        else {
-                            word += '\\';
-                            word += e;
-                        }
-                    } else if (d == '"') {
-                        closed = true;
-                        break;
-                    } else {
-                        word += d;
-                    }
-                }
-                if (!closed) return bad("unterminated text");
-            } else {
-                while (i < raw.size() && raw[i] != ' ' && raw[i] != '\t') word += raw[i++];
-            }
-            sl.words.push_back(word);
+        std::string why;
+        if (!words::split(raw, sl.words, why) || (!sl.words.empty() && !checkLine(sl.words, why))) {
+            error = file + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
         }
-        if (sl.words.empty()) continue;
-        const std::string& cmd = sl.words[0];
-        const Shape* shape = nullptr;
-        for (auto& s : kCommands)
-            if (cmd == s.name) shape = &s;
-        if (!shape) return bad("unknown command \"" + cmd + "\"");
-        int n = int(sl.words.size()) - 1;
-        if (n < shape->min || (shape->max >= 0 && n > shape->max))
-            return bad("wrong number of words for \"" + cmd + "\"");
-        if (std::string why; !checkNumbers(sl.words, why)) return bad(why);
-        if (cmd == "ads" && ((sl.words[1] != "fill" && sl.words[1] != "show-fail") ||
-                             (sl.words[2] != "on" && sl.words[2] != "off")))
-            return bad("ads fill on|off, or ads show-fail on|off");
-        if (cmd == "expect" && !kExpects.count(sl.words[1]))
-            return bad("unknown expect \"" + sl.words[1] + "\"");
-        out.push_back(std::move(sl));
+        if (!sl.words.empty()) out.push_back(std::move(sl));
     }
     return true;
 }
 
 namespace {
-
-class Failure {
-public:
-    std::string expected, got;
-};
 
 class Runner {
 public:
@@ -256,9 +184,15 @@ public:
         }
         if (!startSession()) return 2;
         for (const ScriptLine& l : lines) {
-            line_ = &l;
             std::string err;
-            int rc = exec(l, err);
+            const Entry* c = find(commandTable(), l.words[0]);
+            int rc = 2;
+            // The parser has checked every line already; checking again keeps a
+            // line built some other way from reaching the game unchecked.
+            if (c && checkLine(l.words, err))
+                rc = (this->*(c->step))(l.words, err);
+            else if (err.empty())
+                err = "unknown command";
             if (rc == 1 || rc == 2) {
                 std::cerr << file_ << ":" << l.line << ": " << err << "\n";
                 endSession(false);
@@ -268,6 +202,225 @@ public:
         }
         endSession(false);
         return 0;
+    }
+
+    // Commands (commandTable) ----------------------------------------------
+    int wait(const std::vector<std::string>& w, std::string&) {
+        eng().audio().mark();
+        runFrames(std::lround(words::seconds(w[1]).value_or(0.0) * 60.0));
+        return 0;
+    }
+    int frames(const std::vector<std::string>& w, std::string&) {
+        eng().audio().mark();
+        runFrames(static_cast<long>(words::whole(w[1], 0, words::kMaxFrames).value_or(0)));
+        return 0;
+    }
+    int idle(const std::vector<std::string>& w, std::string& err) {
+        eng().audio().mark();
+        const double limit = w.size() > 1 ? words::seconds(w[1]).value_or(30.0) : 30.0;
+        const long maxFrames = std::lround(limit * 60.0);
+        std::string why;
+        for (long f = 0;; ++f) {
+            frame();
+            if (!pendingWork(eng(), &why)) return 0;
+            if (f >= maxFrames) {
+                err = "expected idle within " + (w.size() > 1 ? w[1] : std::string("30")) + " s got " + why;
+                return 1;
+            }
+            if (eng().quitRequested()) return 0;
+        }
+    }
+    int tap(const std::vector<std::string>& w, std::string& err) { return pointer(w, true, true, err); }
+    int click(const std::vector<std::string>& w, std::string& err) { return pointer(w, true, true, err, true); }
+    int press(const std::vector<std::string>& w, std::string& err) { return pointer(w, true, false, err); }
+    int release(const std::vector<std::string>& w, std::string& err) { return pointer(w, false, true, err); }
+    int restart(const std::vector<std::string>& w, std::string&) {
+        endSession(w[0] == "kill");
+        platform_->reset();
+        return startSession() ? 0 : 2;
+    }
+    int screenshot(const std::vector<std::string>& w, std::string& err) {
+        std::string why;
+        if (!platform_->screenshot(eng(), w[1], why)) return err = "could not write the screenshot " + w[1], 2;
+        return 0;
+    }
+    int dump(const std::vector<std::string>& w, std::string& err) {
+        const std::string text = dumpJson().dump(2);
+        if (w.size() < 2) {
+            std::cout << text << std::endl;
+            return 0;
+        }
+        std::ofstream out(w[1]);
+        out << text << "\n";
+        if (!out) return err = "could not write " + w[1], 2;
+        return 0;
+    }
+    int ads(const std::vector<std::string>& w, std::string&) {
+        (w[1] == "fill" ? adSwitches().fill : adSwitches().showFail) = w[2] == "on";
+        return 0;
+    }
+    int dialog(const std::vector<std::string>& w, std::string& err) {
+        if (!probe::showDialog(w[1])) return err = "no device service to show a dialog", 2;
+        return 0;
+    }
+    int echo(const std::vector<std::string>& w, std::string&) {
+        std::string text;
+        for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+        std::cout << text << std::endl;
+        return 0;
+    }
+    int resize(const std::vector<std::string>& w, std::string& err) {
+        const int rw = int(words::whole(w[1], 1, words::kMaxPixels).value_or(0));
+        const int rh = int(words::whole(w[2], 1, words::kMaxPixels).value_or(0));
+        if (!platform_->resize(rw, rh))
+            return err = opt_.window ? "the window could not be resized" : "resize needs a window (--window)", 2;
+        frame();  // the game sees the new size, as after a player's drag
+        return 0;
+    }
+    int back(const std::vector<std::string>&, std::string&) {
+        eng().pressBack();
+        frame();
+        return 0;
+    }
+    int expect(const std::vector<std::string>& w, std::string& err) {
+        const Entry* e = find(expectTable(), w[1]);
+        if (!e) return err = "unknown expect " + w[1], 2;
+        return (this->*(e->step))(w, err);
+    }
+
+    // Expects (expectTable): w[1] is the kind, w[2...] its words -----------
+    int scene(const std::vector<std::string>& w, std::string& err) {
+        const std::string cur = eng().world().activeSceneName();
+        return cur == w[2] ? 0 : fail(err, "scene " + w[2], "scene " + cur);
+    }
+    int area(const std::vector<std::string>& w, std::string& err) {
+        auto want = areaFromName(w[2]);
+        if (!want) return err = "unknown area " + w[2], 2;
+        auto a = probe::area();
+        if (!a) return notRunning(w, err, "progress record");
+        return *a == *want ? 0
+                           : fail(err, "area " + areaName(*want),
+                                  "area " + areaName(*a) + " (" + std::to_string(*a) + ")");
+    }
+    int eventSwitch(const std::vector<std::string>& w, std::string& err) {
+        auto sw = eventSwitchFromName(w[2]);
+        auto val = evswFromName(w[3]);
+        if (!sw || !val) return err = "expect switch EVSW VALUE", 2;
+        auto s = probe::switches();
+        if (!s) return notRunning(w, err, "progress record");
+        const int got = *sw >= 0 && *sw < int(s->size()) ? (*s)[size_t(*sw)] : -1;
+        return got == *val ? 0
+                           : fail(err, w[2] + " " + evswName(*val),
+                                  w[2] + " " + (evswName(got).empty() ? std::to_string(got) : evswName(got)));
+    }
+    int items(const std::vector<std::string>& w, std::string& err) {
+        std::vector<int> want;
+        for (size_t k = 2; k < w.size(); ++k) {
+            auto v = itemFromName(w[k]);
+            if (!v) return err = "unknown item " + w[k], 2;
+            want.push_back(*v);
+        }
+        auto got = probe::items();
+        if (!got) return notRunning(w, err, "progress record");
+        return *got == want ? 0
+                            : fail(err, "items " + listText(want, itemName), "items " + listText(*got, itemName));
+    }
+    int selected(const std::vector<std::string>& w, std::string& err) {
+        auto want = itemFromName(w[2]);
+        if (!want) return err = "unknown item " + w[2], 2;
+        auto got = probe::selectedItem();
+        if (!got) return notRunning(w, err, "inventory");
+        return *got == *want ? 0 : fail(err, "selected " + itemName(*want), "selected " + itemName(*got));
+    }
+    int message(const std::vector<std::string>& w, std::string& err) {
+        auto got = probe::message();
+        if (!got) return notRunning(w, err, "message bar");
+        if (w[1] == "no-message") return got->empty() ? 0 : fail(err, "no message", "message " + quoted(*got));
+        return *got == w[2] ? 0
+                            : fail(err, "message " + quoted(w[2]),
+                                   got->empty() ? "no message" : "message " + quoted(*got));
+    }
+    int counter(const std::vector<std::string>& w, std::string& err) {
+        auto got = probe::counter();
+        if (!got) return notRunning(w, err, "game scene");
+        return std::to_string(*got) == w[2] ? 0 : fail(err, "counter " + w[2], "counter " + std::to_string(*got));
+    }
+    int looks(const std::vector<std::string>& w, std::string& err) {
+        const std::string& kind = w[1];
+        size_t i = 2;
+        Target t;
+        if (!readTarget(w, i, t, false, err)) return 2;
+        if (t.isPoint) return err = "expect " + kind + " needs an object", 2;
+        const std::string& name = w[2];
+        if (kind == "absent") return t.obj ? fail(err, name + " absent", name + " present") : 0;
+        if (!t.obj) return fail(err, name + " " + kind, "no such object");
+        if (kind == "visible") return drawn(t.obj) ? 0 : fail(err, name + " visible", name + " hidden");
+        if (kind == "hidden") return drawn(t.obj) ? fail(err, name + " hidden", name + " visible") : 0;
+        auto* b = t.obj->getComponent<Button>();
+        if (!b) return fail(err, name + " " + kind, name + " is not a button");
+        const bool on = b->interactable && t.obj->activeInHierarchy();
+        if (kind == "interactable") return on ? 0 : fail(err, name + " interactable", name + " greyed");
+        return on ? fail(err, name + " greyed", name + " interactable") : 0;
+    }
+    int sound(const std::vector<std::string>& w, std::string& err) {
+        auto& played = eng().audio().playedSinceMark();
+        for (auto& p : played)
+            if (p == w[2]) return 0;
+        std::string got;
+        for (auto& p : played) got += (got.empty() ? "" : ", ") + p;
+        return fail(err, "sound " + w[2], got.empty() ? "no sound" : "sounds " + got);
+    }
+    int logLine(const std::vector<std::string>& w, std::string& err) {
+        for (auto& l : log::lines())
+            if (l.find(w[2]) != std::string::npos) return 0;
+        return fail(err, "log line with " + quoted(w[2]), "none");
+    }
+    int dialogShown(const std::vector<std::string>& w, std::string& err) {
+        auto got = probe::dialogText();
+        if (!got) return notRunning(w, err, "device services");
+        if (w[1] == "no-dialog") return got->empty() ? 0 : fail(err, "no dialog", "dialog " + quoted(*got));
+        return !got->empty() && got->find(w[2]) != std::string::npos
+                   ? 0
+                   : fail(err, "dialog " + quoted(w[2]), got->empty() ? "no dialog" : "dialog " + quoted(*got));
+    }
+    int url(const std::vector<std::string>& w, std::string& err) {
+        auto got = probe::lastUrl();
+        if (!got) return notRunning(w, err, "device services");
+        if (w[1] == "no-url") return got->empty() ? 0 : fail(err, "no url", quoted(*got));
+        return !got->empty() && got->find(w[2]) != std::string::npos
+                   ? 0
+                   : fail(err, "url with " + quoted(w[2]), got->empty() ? "no url" : quoted(*got));
+    }
+    int share(const std::vector<std::string>& w, std::string& err) {
+        auto got = probe::lastShare();
+        if (!got) return notRunning(w, err, "device services");
+        return !got->empty() && got->rfind(w[2], 0) == 0
+                   ? 0
+                   : fail(err, "share starting " + quoted(w[2]), got->empty() ? "no share" : quoted(*got));
+    }
+    int interstitials(const std::vector<std::string>& w, std::string& err) {
+        auto got = probe::interstitials();
+        if (!got) return notRunning(w, err, "advertising");
+        return std::to_string(*got) == w[2] ? 0
+                                            : fail(err, "interstitials " + w[2],
+                                                   "interstitials " + std::to_string(*got));
+    }
+    int deviceCall(const std::vector<std::string>& w, std::string& err) {
+        const std::string& call = w[2];
+        const std::string text = w.size() > 3 ? w[3] : std::string();
+        std::string made;  // the frames of the calls of that name, for the message
+        const DeviceCall* match = nullptr;
+        for (const DeviceCall& c : deviceCalls()) {
+            if (c.call != call) continue;
+            bool fits = text.empty();
+            for (const auto& [name, value] : c.args) fits = fits || value.find(text) != std::string::npos;
+            if (fits && !match) match = &c;
+            made += (made.empty() ? "" : ", ") + std::to_string(c.frame);
+        }
+        const std::string what = call + (text.empty() ? "" : " with " + quoted(text));
+        const std::string seen = made.empty() ? "none" : call + " on frames " + made;
+        if (w[1] == "no-device") return match ? fail(err, "no " + what, seen) : 0;
+        return match ? 0 : fail(err, what, seen);
     }
 
 private:
@@ -301,8 +454,6 @@ private:
         for (long i = 0; i < n && !eng().quitRequested(); ++i) frame();
     }
 
-    bool pending(std::string* why) { return pendingWork(eng(), why); }
-
     // Targets --------------------------------------------------------------
     struct Target {
         GameObject* obj = nullptr;
@@ -323,13 +474,13 @@ private:
         return false;
     }
 
-    // All objects matching, in scene order; `activeOnly` for taps.
+    // All objects matching, in scene order.
     std::vector<GameObject*> matches(const std::string& wanted) {
         std::vector<GameObject*> out;
         World& w = eng().world();
         if (wanted.empty()) return out;
         if (wanted[0] == '@') {
-            std::string m = wanted.substr(1);
+            const std::string m = wanted.substr(1);
             w.forEachObject([&](GameObject* o) {
                 if (handlerNames(o, m)) out.push_back(o);
             });
@@ -343,23 +494,23 @@ private:
             if (GameObject* o = probe::dialogOk()) out.push_back(o);
             return out;
         }
-        auto dot = wanted.find('.');
+        const auto dot = wanted.find('.');
         if (dot != std::string::npos && dot > 0 && std::isupper(static_cast<unsigned char>(wanted[0]))) {
-            std::string type = wanted.substr(0, dot), field = wanted.substr(dot + 1);
+            const std::string type = wanted.substr(0, dot), field = wanted.substr(dot + 1);
             GameObject* found = nullptr;
+            bool typeSeen = false;
             w.forEachObject([&](GameObject* o) {
-                if (found || !o->activeInHierarchy()) return;
+                if (typeSeen || !o->activeInHierarchy()) return;
                 for (auto& c : o->components()) {
                     if (type != c->typeName()) continue;
                     Fields f;
                     c->describe(f);
                     if (const Fields::Entry* e = f.find(field); e && e->refSlot) found = e->refSlot->get();
-                    if (!found)
-                        found = reinterpret_cast<GameObject*>(1);  // the type exists, the field is empty
+                    typeSeen = true;  // the first active one speaks, its field empty or not
                     break;
                 }
             });
-            if (found && found != reinterpret_cast<GameObject*>(1)) out.push_back(found);
+            if (found) out.push_back(found);
             return out;
         }
         w.forEachObject([&](GameObject* o) {
@@ -370,42 +521,35 @@ private:
 
     // Reads a target at words[i...]; advances i. Empty obj and !isPoint: no match.
     bool readTarget(const std::vector<std::string>& w, size_t& i, Target& t, bool forTap, std::string& err) {
-        if (i >= w.size()) {
-            err = "a target is missing";
-            return false;
-        }
+        if (i >= w.size()) return err = "a target is missing", false;
+        size_t taken = 1;
+        if (!words::checkTarget(w, i, taken, err)) return false;
         const std::string& first = w[i];
-        // The parser has checked the numbers already; checking again keeps a
-        // line built some other way from reaching the game unchecked.
-        if (!checkTarget(w, i, err)) return false;
         if (first == "xy") {
             t.isPoint = true;
-            t.point = {float(realWord(w[i + 1]).value_or(0)), float(realWord(w[i + 2]).value_or(0)), 0};
-            i += 3;
+            t.point = {float(words::real(w[i + 1]).value_or(0)), float(words::real(w[i + 2]).value_or(0)), 0};
+            i += taken;
             return true;
         }
         if (first == "slot") {
-            t.obj = probe::slot(int(wholeWord(w[i + 1], 0, kSlots - 1).value_or(0)));
-            i += 2;
+            t.obj = probe::slot(int(words::whole(w[i + 1], 0, words::kSlots - 1).value_or(0)));
+            i += taken;
             return true;
         }
         std::string wanted;
         long long nth = 1;
-        splitNth(first, wanted, nth, err);
+        words::splitNth(first, wanted, nth, err);
         ++i;
-        auto all = matches(wanted);
         std::vector<GameObject*> active, rest;
-        for (GameObject* o : all) (o->activeInHierarchy() ? active : rest).push_back(o);
-        if (static_cast<long long>(active.size()) >= nth)
+        for (GameObject* o : matches(wanted)) (o->activeInHierarchy() ? active : rest).push_back(o);
+        if (static_cast<long long>(active.size()) >= nth) {
             t.obj = active[size_t(nth - 1)];
-        else if (!forTap && static_cast<long long>(active.size() + rest.size()) >= nth) {
+        } else if (!forTap && static_cast<long long>(active.size() + rest.size()) >= nth) {
             active.insert(active.end(), rest.begin(), rest.end());
             t.obj = active[size_t(nth - 1)];
         }
         return true;
     }
-
-    Vec3 centreOf(GameObject* o) { return tapPoint(o); }
 
     static bool drawn(GameObject* o) {
         if (!o->activeInHierarchy()) return false;
@@ -418,9 +562,7 @@ private:
         return true;  // a plain group object is drawn through its children
     }
 
-    // Commands -------------------------------------------------------------
-    int pointer(const std::vector<std::string>& w, bool down, bool up, std::string& err,
-                bool oneFrame = false) {
+    int pointer(const std::vector<std::string>& w, bool down, bool up, std::string& err, bool oneFrame = false) {
         size_t i = 1;
         Target t;
         if (!readTarget(w, i, t, true, err)) return 2;
@@ -428,8 +570,7 @@ private:
             err = "expected a target " + w[1] + " got none";
             return 1;
         }
-        Vec3 p = t.isPoint ? t.point : centreOf(t.obj);
-        Vec2 s = eng().worldToScreen(p);
+        const Vec2 s = eng().worldToScreen(t.isPoint ? t.point : tapPoint(t.obj));
         eng().audio().mark();
         if (down && up && oneFrame) {
             eng().input().push({AppEvent::PointerDown, s.x, s.y});
@@ -448,104 +589,10 @@ private:
         return 0;
     }
 
-    int exec(const ScriptLine& l, std::string& err) {
-        const auto& w = l.words;
-        const std::string& cmd = w[0];
-        if (cmd == "wait") {
-            eng().audio().mark();
-            runFrames(std::lround(secondsWord(w[1]).value_or(0.0) * 60.0));
-            return 0;
-        }
-        if (cmd == "frames") {
-            eng().audio().mark();
-            runFrames(static_cast<long>(wholeWord(w[1], 0, kMaxFrames).value_or(0)));
-            return 0;
-        }
-        if (cmd == "idle") {
-            eng().audio().mark();
-            double limit = w.size() > 1 ? secondsWord(w[1]).value_or(30.0) : 30.0;
-            long maxFrames = std::lround(limit * 60.0);
-            std::string why;
-            for (long f = 0;; ++f) {
-                frame();
-                if (!pending(&why)) return 0;
-                if (f >= maxFrames) {
-                    err =
-                        "expected idle within " + (w.size() > 1 ? w[1] : std::string("30")) + " s got " + why;
-                    return 1;
-                }
-                if (eng().quitRequested()) return 0;
-            }
-        }
-        if (cmd == "tap") return pointer(w, true, true, err);
-        if (cmd == "click") return pointer(w, true, true, err, true);
-        if (cmd == "press") return pointer(w, true, false, err);
-        if (cmd == "release") return pointer(w, false, true, err);
-        if (cmd == "restart" || cmd == "kill") {
-            endSession(cmd == "kill");
-            platform_->reset();
-            return startSession() ? 0 : 2;
-        }
-        if (cmd == "screenshot") {
-            std::string why;
-            if (!platform_->screenshot(eng(), w[1], why)) {
-                err = "could not write the screenshot " + w[1];
-                return 2;
-            }
-            return 0;
-        }
-        if (cmd == "dump") {
-            std::string text = dumpJson().dump(2);
-            if (w.size() > 1) {
-                std::ofstream out(w[1]);
-                out << text << "\n";
-                if (!out) {
-                    err = "could not write " + w[1];
-                    return 2;
-                }
-            } else {
-                std::cout << text << std::endl;
-            }
-            return 0;
-        }
-        if (cmd == "ads") {
-            adSwitch(w[1], w[2] == "on");
-            return 0;
-        }
-        if (cmd == "dialog") {
-            if (!probe::showDialog(w[1])) return err = "no device service to show a dialog", 2;
-            return 0;
-        }
-        if (cmd == "echo") {
-            std::string text;
-            for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
-            std::cout << text << std::endl;
-            return 0;
-        }
-        if (cmd == "resize") {
-            int rw = int(wholeWord(w[1], 1, 8192).value_or(0)),
-                rh = int(wholeWord(w[2], 1, 8192).value_or(0));
-            if (!platform_->resize(rw, rh)) {
-                err = opt_.window ? "the window could not be resized" : "resize needs a window (--window)";
-                return 2;
-            }
-            frame();  // the game sees the new size, as after a player's drag
-            return 0;
-        }
-        if (cmd == "back") {
-            eng().pressBack();
-            frame();
-            return 0;
-        }
-        if (cmd == "expect") return expect(w, err);
-        err = "unknown command";
-        return 2;
-    }
-
     static std::string listText(const std::vector<int>& v, std::string (*name)(int)) {
         std::string s;
         for (int x : v) {
-            std::string n = name(x);
+            const std::string n = name(x);
             s += (s.empty() ? "" : " ") + (n.empty() ? std::to_string(x) : n);
         }
         return s.empty() ? "(none)" : s;
@@ -564,148 +611,12 @@ private:
         return out + "\"";
     }
 
-    int fail(std::string& err, const std::string& expected, const std::string& got) {
+    static int fail(std::string& err, const std::string& expected, const std::string& got) {
         err = "expected " + expected + " got " + got;
         return 1;
     }
-
-    int expect(const std::vector<std::string>& w, std::string& err) {
-        const std::string& kind = w[1];
-        auto arg = [&](size_t k) -> std::string { return w.size() > k ? w[k] : std::string{}; };
-        auto notRunning = [&](const char* what) {
-            return fail(err, kind + " " + arg(2), std::string("no ") + what);
-        };
-        if (kind == "scene") {
-            std::string cur = eng().world().activeSceneName();
-            if (w.size() != 3) return err = "expect scene NAME", 2;
-            return cur == w[2] ? 0 : fail(err, "scene " + w[2], "scene " + cur);
-        }
-        if (kind == "area") {
-            auto want = areaFromName(arg(2));
-            if (!want) return err = "unknown area " + arg(2), 2;
-            auto a = probe::area();
-            if (!a) return notRunning("progress record");
-            return *a == *want ? 0
-                               : fail(err, "area " + areaName(*want),
-                                      "area " + areaName(*a) + " (" + std::to_string(*a) + ")");
-        }
-        if (kind == "switch") {
-            auto sw = eventSwitchFromName(arg(2));
-            auto val = evswFromName(arg(3));
-            if (!sw || !val) return err = "expect switch EVSW VALUE", 2;
-            auto s = probe::switches();
-            if (!s) return notRunning("progress record");
-            int got = *sw >= 0 && *sw < int(s->size()) ? (*s)[size_t(*sw)] : -1;
-            return got == *val
-                       ? 0
-                       : fail(err, arg(2) + " " + evswName(*val),
-                              arg(2) + " " + (evswName(got).empty() ? std::to_string(got) : evswName(got)));
-        }
-        if (kind == "items") {
-            std::vector<int> want;
-            for (size_t k = 2; k < w.size(); ++k) {
-                auto v = itemFromName(w[k]);
-                if (!v) return err = "unknown item " + w[k], 2;
-                want.push_back(*v);
-            }
-            auto got = probe::items();
-            if (!got) return notRunning("progress record");
-            return *got == want
-                       ? 0
-                       : fail(err, "items " + listText(want, itemName), "items " + listText(*got, itemName));
-        }
-        if (kind == "selected") {
-            auto want = itemFromName(arg(2));
-            if (!want) return err = "unknown item " + arg(2), 2;
-            auto got = probe::selectedItem();
-            if (!got) return notRunning("inventory");
-            return *got == *want ? 0 : fail(err, "selected " + itemName(*want), "selected " + itemName(*got));
-        }
-        if (kind == "message" || kind == "no-message") {
-            auto got = probe::message();
-            if (!got) return notRunning("message bar");
-            if (kind == "no-message")
-                return got->empty() ? 0 : fail(err, "no message", "message " + quoted(*got));
-            return *got == arg(2) ? 0
-                                  : fail(err, "message " + quoted(arg(2)),
-                                         got->empty() ? "no message" : "message " + quoted(*got));
-        }
-        if (kind == "counter") {
-            auto got = probe::counter();
-            if (!got) return notRunning("game scene");
-            return std::to_string(*got) == arg(2)
-                       ? 0
-                       : fail(err, "counter " + arg(2), "counter " + std::to_string(*got));
-        }
-        if (kind == "visible" || kind == "hidden" || kind == "absent" || kind == "interactable" ||
-            kind == "greyed") {
-            size_t i = 2;
-            Target t;
-            if (!readTarget(w, i, t, false, err)) return 2;
-            if (t.isPoint) return err = "expect " + kind + " needs an object", 2;
-            std::string name = arg(2);
-            if (kind == "absent") return t.obj ? fail(err, name + " absent", name + " present") : 0;
-            if (!t.obj) return fail(err, name + " " + kind, "no such object");
-            if (kind == "visible") return drawn(t.obj) ? 0 : fail(err, name + " visible", name + " hidden");
-            if (kind == "hidden") return drawn(t.obj) ? fail(err, name + " hidden", name + " visible") : 0;
-            auto* b = t.obj->getComponent<Button>();
-            if (!b) return fail(err, name + " " + kind, name + " is not a button");
-            bool on = b->interactable && t.obj->activeInHierarchy();
-            if (kind == "interactable") return on ? 0 : fail(err, name + " interactable", name + " greyed");
-            return on ? fail(err, name + " greyed", name + " interactable") : 0;
-        }
-        if (kind == "sound") {
-            auto& played = eng().audio().playedSinceMark();
-            for (auto& p : played)
-                if (p == arg(2)) return 0;
-            std::string got;
-            for (auto& p : played) got += (got.empty() ? "" : ", ") + p;
-            return fail(err, "sound " + arg(2), got.empty() ? "no sound" : "sounds " + got);
-        }
-        if (kind == "log") {
-            for (auto& l : log::lines())
-                if (l.find(arg(2)) != std::string::npos) return 0;
-            return fail(err, "log line with " + quoted(arg(2)), "none");
-        }
-        if (kind == "dialog" || kind == "no-dialog") {
-            auto got = probe::dialogText();
-            if (!got) return notRunning("device services");
-            if (kind == "no-dialog")
-                return got->empty() ? 0 : fail(err, "no dialog", "dialog " + quoted(*got));
-            return got->find(arg(2)) != std::string::npos && !got->empty()
-                       ? 0
-                       : fail(err, "dialog " + quoted(arg(2)),
-                              got->empty() ? "no dialog" : "dialog " + quoted(*got));
-        }
-        if (kind == "no-url") {
-            auto got = probe::lastUrl();
-            if (!got) return notRunning("device service");
-            return got->empty() ? 0 : fail(err, "no url", quoted(*got));
-        }
-        if (kind == "url") {
-            auto got = probe::lastUrl();
-            if (!got) return notRunning("device services");
-            return !got->empty() && got->find(arg(2)) != std::string::npos
-                       ? 0
-                       : fail(err, "url with " + quoted(arg(2)), got->empty() ? "no url" : quoted(*got));
-        }
-        if (kind == "share") {
-            auto got = probe::lastShare();
-            if (!got) return notRunning("device services");
-            return got->rfind(arg(2), 0) == 0 && !got->empty()
-                       ? 0
-                       : fail(err, "share starting " + quoted(arg(2)),
-                              got->empty() ? "no share" : quoted(*got));
-        }
-        if (kind == "interstitials") {
-            auto got = probe::interstitials();
-            if (!got) return notRunning("advertising");
-            return std::to_string(*got) == arg(2)
-                       ? 0
-                       : fail(err, "interstitials " + arg(2), "interstitials " + std::to_string(*got));
-        }
-        err = "unknown expect " + kind;
-        return 2;
+    static int notRunning(const std::vector<std::string>& w, std::string& err, const char* what) {
+        return fail(err, w[1] + " " + (w.size() > 2 ? w[2] : std::string()), std::string("no ") + what);
     }
 
     Json dumpJson() {
@@ -721,7 +632,7 @@ private:
             if (!o->templateName().empty()) j["template"] = o->templateName();
             j["active"] = true;
             j["visible"] = drawn(o);
-            Vec3 c = centreOf(o);
+            const Vec3 c = tapPoint(o);
             j["centre"] = {std::round(c.x * 100) / 100, std::round(c.y * 100) / 100};
             Json comps = Json::object();
             for (auto& comp : o->components()) {
@@ -738,30 +649,85 @@ private:
         return d;
     }
 
-    void adSwitch(const std::string& which, bool on);
-
     const Options& opt_;
     std::string file_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Session> session_;
-    const ScriptLine* line_ = nullptr;
 };
 
-}  // namespace
-
-}  // namespace kel::app
-
-#include "app/AdSwitches.h"
-
-namespace kel::app {
-namespace {
-void Runner::adSwitch(const std::string& which, bool on) {
-    if (which == "fill")
-        adSwitches().fill = on;
-    else
-        adSwitches().showFail = on;
+// The language, one entry a command. docs/drive-scripts.md documents each
+// (its tables are checked against these by a test).
+const std::vector<Entry>& commandTable() {
+    using K = Kind;
+    using R = Runner;
+    static const std::vector<Entry> table = {
+        {"wait", {{"S", K::Seconds}}, "runs frames for S seconds of game clock", &R::wait},
+        {"frames", {{"N", K::Frames}}, "runs N frames", &R::frames},
+        {"idle", {{"S", K::Seconds, true}},
+         "runs frames until nothing is pending; fails after S seconds (default 30)", &R::idle},
+        {"tap", {{"TARGET", K::Target}}, "pointer press on the target's centre on one frame, release on the next",
+         &R::tap},
+        {"press", {{"TARGET", K::Target}}, "only the press", &R::press},
+        {"release", {{"TARGET", K::Target}}, "only the release", &R::release},
+        {"click", {{"TARGET", K::Target}}, "press and release on the same frame, as a mouse click", &R::click},
+        {"back", {}, "the device's back key, then one frame", &R::back},
+        {"restart", {}, "quits as a player would, starts again on the same data folder", &R::restart},
+        {"kill", {}, "ends with no shutdown work at all, starts again on the same data folder", &R::restart},
+        {"screenshot", {{"FILE", K::Word}}, "writes the current frame as PNG", &R::screenshot},
+        {"dump", {{"FILE", K::Word, true}}, "the game's state as JSON, to FILE or the standard output", &R::dump},
+        {"ads", {{"fill|show-fail", K::Choice}, {"on|off", K::Choice}},
+         "the ad stand-in fills every load (or fails it) / fails the next shows of the rewarded ad", &R::ads},
+        {"dialog", {{"\"TEXT\"", K::Word}}, "shows a message dialog as the game's own callers do", &R::dialog},
+        {"resize", {{"W", K::Pixels}, {"H", K::Pixels}}, "resizes the window (with --window)", &R::resize},
+        {"echo", {{"TEXT", K::Rest}}, "prints TEXT", &R::echo},
+        {"expect", {{"KIND", K::Word}, {"WORD", K::Rest}}, "checks KIND (expectTable); fails the run if not",
+         &R::expect},
+    };
+    return table;
 }
+
+const std::vector<Entry>& expectTable() {
+    using K = Kind;
+    using R = Runner;
+    static const std::vector<Entry> table = {
+        {"scene", {{"NAME", K::Word}}, "NAME is the current scene", &R::scene},
+        {"area", {{"AREA", K::Word}}, "nowAreaNo is AREA (name or number)", &R::area},
+        {"switch", {{"EVSW", K::Word}, {"VALUE", K::Word}}, "the switch has VALUE", &R::eventSwitch},
+        {"items", {{"ITEM", K::Rest}}, "the item list is exactly these, in order", &R::items},
+        {"selected", {{"ITEM", K::Word}}, "nowSelectingItem() is ITEM", &R::selected},
+        {"message", {{"\"TEXT\"", K::Word}}, "the message bar shows TEXT", &R::message},
+        {"no-message", {}, "the message bar shows nothing", &R::message},
+        {"visible", {{"TARGET", K::Target}}, "the target is drawn", &R::looks},
+        {"hidden", {{"TARGET", K::Target}}, "the target exists but is not drawn", &R::looks},
+        {"absent", {{"TARGET", K::Target}}, "the target does not exist", &R::looks},
+        {"interactable", {{"TARGET", K::Target}}, "the button is pressable", &R::looks},
+        {"greyed", {{"TARGET", K::Target}}, "the button is not pressable", &R::looks},
+        {"sound", {{"NAME", K::Word}}, "NAME was started during the most recent action command", &R::sound},
+        {"log", {{"\"TEXT\"", K::Word}}, "a log line so far contains TEXT", &R::logLine},
+        {"dialog", {{"\"TEXT\"", K::Word}}, "a message dialog with TEXT is shown", &R::dialogShown},
+        {"no-dialog", {}, "no message dialog is shown", &R::dialogShown},
+        {"url", {{"\"TEXT\"", K::Word}}, "the last opened URL contains TEXT", &R::url},
+        {"no-url", {}, "no URL was opened", &R::url},
+        {"share", {{"\"PREFIX\"", K::Word}}, "the last share text starts with PREFIX", &R::share},
+        {"interstitials", {{"N", K::Whole}}, "N interstitials were shown since start-up", &R::interstitials},
+        {"counter", {{"N", K::Whole}}, "_eventCounter is N", &R::counter},
+        {"device", {{"CALL", K::Word}, {"\"TEXT\"", K::Word, true}},
+         "the device record holds CALL (with a given value containing TEXT)", &R::deviceCall},
+        {"no-device", {{"CALL", K::Word}, {"\"TEXT\"", K::Word, true}},
+         "the device record holds no such CALL", &R::deviceCall},
+    };
+    return table;
+}
+
 }  // namespace
+
+std::vector<ScriptCommand> scriptCommands() {
+    std::vector<ScriptCommand> out;
+    for (const Entry& e : commandTable())
+        if (std::string(e.name) != "expect") out.push_back({e.name, usageOf("", e), e.does});
+    for (const Entry& e : expectTable()) out.push_back({std::string("expect ") + e.name, usageOf("expect ", e), e.does});
+    return out;
+}
 
 int runDriveScript(const Options& options, bool endProcess) {
     std::string text;

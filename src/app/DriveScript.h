@@ -2,7 +2,6 @@
 // for tests, benchmarks and the makers. Parsed whole before it runs, so a
 // bad line is reported (file and line) before anything happens.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,16 @@ struct ScriptLine {
 bool parseScript(const std::string& file, const std::string& text, std::vector<ScriptLine>& out,
                  std::string& error);
 
-/// Makes the platform of one session: headless or a window, as the options say.
-struct PlatformFactory;
+/// One command of the language (or one kind of expect, named "expect KIND"),
+/// as its table entry describes it: the usage ("wait S", "idle [S]",
+/// "echo TEXT..."), and what it does or when it holds.
+struct ScriptCommand {
+    std::string name;
+    std::string usage;
+    std::string does;
+};
+/// Every command and every kind of expect, in the table's order.
+std::vector<ScriptCommand> scriptCommands();
 
 /// Runs a script; returns the exit status (0 ran to its end, 1 an expect
 /// failed, 2 bad script).

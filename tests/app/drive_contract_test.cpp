@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,32 @@ TEST(DriveScriptParse, NumbersAtTheEdgesOfTheirRangesAreAccepted) {
         std::string error;
         EXPECT_TRUE(parseScript("s.drive", std::string(line) + "\n", lines, error)) << error;
     }
+}
+
+// docs/drive-scripts.md documents the whole language: its two tables list
+// exactly the commands and expects of the runner's table, each as used.
+TEST(DriveScriptDocs, TheTablesListEveryCommandOfTheRunner) {
+    std::ifstream in(KEL_SOURCE_DIR "/docs/drive-scripts.md");
+    ASSERT_TRUE(in) << "docs/drive-scripts.md";
+    std::set<std::string> documented;
+    bool inLanguage = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0) inLanguage = line == "## Commands" || line == "## Expects";
+        if (!inLanguage || line.rfind("| `", 0) != 0) continue;
+        const size_t end = line.find('`', 3);
+        ASSERT_NE(end, std::string::npos) << line;
+        std::string usage = line.substr(3, end - 3);
+        for (size_t at; (at = usage.find("\\|")) != std::string::npos;) usage.erase(at, 1);
+        EXPECT_TRUE(documented.insert(usage).second) << "documented twice: " << usage;
+    }
+    std::set<std::string> table;
+    for (const ScriptCommand& c : scriptCommands()) {
+        table.insert(c.usage);
+        EXPECT_FALSE(c.does.empty()) << c.name;
+    }
+    for (const std::string& u : table) EXPECT_TRUE(documented.count(u)) << "not documented: " << u;
+    for (const std::string& u : documented) EXPECT_TRUE(table.count(u)) << "not in the runner's table: " << u;
+    EXPECT_FALSE(table.empty());
 }
 
 TEST(DriveCommandLine, FilesAndNumbersItDependsOnAreChecked) {
