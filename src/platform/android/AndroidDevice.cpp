@@ -174,7 +174,8 @@ std::string fromJava(JNIEnv* env, jstring s) {
 }
 
 // The pending exception's text (its toString, which holds the message),
-// the exception cleared.
+// the exception cleared. Called inside an operation's LocalFrame, which
+// holds the references it makes.
 std::string takeException(JNIEnv* env) {
     jthrowable thrown = env->ExceptionOccurred();
     env->ExceptionClear();
@@ -190,18 +191,15 @@ std::string takeException(JNIEnv* env) {
             env->ExceptionClear();
         } else if (s) {
             text = fromJava(env, s);
-            env->DeleteLocalRef(s);
         }
     }
-    env->DeleteLocalRef(cls);
-    env->DeleteLocalRef(thrown);
     return text;
 }
 
 // One operation's JNI steps. After the first failure (an exception, or a
 // null where an object must be) every later step does nothing and answers
-// null/0, so an operation is written straight through and releases what it
-// holds at the end, on every path.
+// null/0, so an operation is written straight through; its LocalFrame lets
+// go of every local reference it made, on every path.
 class Jni {
 public:
     explicit Jni(JNIEnv* env) : env(env) {}
@@ -223,21 +221,6 @@ public:
             return false;
         }
         return !failed_;
-    }
-
-    bool pushFrame(jint capacity) {
-        if (failed_) return false;
-        if (env->PushLocalFrame(capacity) != 0) {
-            check();
-            fail("no room for a local frame");
-            return false;
-        }
-        return true;
-    }
-    void popFrame() { env->PopLocalFrame(nullptr); }
-
-    void release(jobject o) {
-        if (o) env->DeleteLocalRef(o);
     }
 
     jclass findClass(const char* name) {
@@ -336,13 +319,36 @@ private:
     std::string why_;
 };
 
-// A local reference made global; the local is released.
+// Holds the local references an operation makes: they all go when it goes,
+// on every path. Every operation runs in one, so a thread attached for good
+// (the frame thread) piles up none. A frame that cannot be had fails the
+// operation.
+class LocalFrame {
+public:
+    explicit LocalFrame(Jni& j, jint capacity = 0) : env_(j.env) {
+        if (j.failed()) return;
+        pushed_ = env_->PushLocalFrame(capacity) == 0;
+        if (!pushed_) {
+            env_->ExceptionClear();  // the OutOfMemoryError the failed push raised
+            j.fail("no room for a local frame");
+        }
+    }
+    ~LocalFrame() {
+        if (pushed_) env_->PopLocalFrame(nullptr);
+    }
+    LocalFrame(const LocalFrame&) = delete;
+    LocalFrame& operator=(const LocalFrame&) = delete;
+    explicit operator bool() const { return pushed_; }
+
+private:
+    JNIEnv* env_;
+    bool pushed_ = false;
+};
+
+// A global reference to a local one (the local goes with its frame).
 template <typename T>
 T makeGlobal(JNIEnv* env, T local) {
-    if (!local) return nullptr;
-    auto global = static_cast<T>(env->NewGlobalRef(local));
-    env->DeleteLocalRef(local);
-    return global;
+    return local ? static_cast<T>(env->NewGlobalRef(local)) : nullptr;
 }
 
 void dropGlobal(JNIEnv* env, jobject& ref) {
@@ -357,39 +363,32 @@ void dropGlobal(JNIEnv* env, jobject& ref) {
 void JNICALL nativeShowDialog(JNIEnv* env, jclass, jobject activity, jstring message, jlong device) {
     UiThreadScope ui;
     Jni j(env);
-    if (!j.pushFrame(0)) {
+    LocalFrame frame(j);
+    if (!frame) {
         note("ShowMessageDialog: " + j.why());
         return;
     }
     jclass builderClass = j.findClass("android/app/AlertDialog$Builder");
     jobject builder =
         j.newObject(builderClass, j.method(builderClass, "<init>", "(Landroid/content/Context;)V"), activity);
-    j.release(j.callObject(
+    j.callObject(
         builder,
         j.method(builderClass, "setMessage", "(Ljava/lang/CharSequence;)Landroid/app/AlertDialog$Builder;"),
-        message));
-    j.release(j.callObject(
-        builder, j.method(builderClass, "setCancelable", "(Z)Landroid/app/AlertDialog$Builder;"), JNI_FALSE));
+        message);
+    j.callObject(
+        builder, j.method(builderClass, "setCancelable", "(Z)Landroid/app/AlertDialog$Builder;"), JNI_FALSE);
     jclass okClass = j.findClass("studio/kelvarro/escape/DialogOkListner");
     jobject listener = j.newObject(okClass, j.method(okClass, "<init>", "(J)V"), device);
     jstring ok = j.string("OK");
-    j.release(
+    
         j.callObject(builder,
                      j.method(builderClass, "setPositiveButton",
                               "(Ljava/lang/CharSequence;Landroid/content/DialogInterface$OnClickListener;)"
                               "Landroid/app/AlertDialog$Builder;"),
-                     ok, listener));
+                     ok, listener);
     jobject dialog = j.callObject(builder, j.method(builderClass, "create", "()Landroid/app/AlertDialog;"));
     jclass dialogClass = j.findClass("android/app/AlertDialog");
     j.callVoid(dialog, j.method(dialogClass, "show", "()V"));
-    j.release(dialogClass);
-    j.release(dialog);
-    j.release(ok);
-    j.release(listener);
-    j.release(okClass);
-    j.release(builder);
-    j.release(builderClass);
-    j.popFrame();
     if (j.failed()) note("ShowMessageDialog: " + j.why());
 }
 
@@ -410,6 +409,7 @@ AndroidDevice::AndroidDevice(JavaVM* vm) : vm_(vm), glue_(new Glue) {
         return;
     }
     Jni j(env);
+    LocalFrame frame(j);
     Glue& g = *glue_;
     g.host = makeGlobal(env, j.findClass("studio/kelvarro/escape/Host"));
     g.hostActivity = j.staticMethod(g.host, "activity", "()Landroid/app/Activity;");
@@ -424,12 +424,10 @@ AndroidDevice::AndroidDevice(JavaVM* vm) : vm_(vm), glue_(new Glue) {
     g.launchReviewFlow =
         j.method(review, "launchReviewFlow",
                  "(Landroid/app/Activity;Ljava/lang/Object;)Lstudio/kelvarro/escape/StoreReview$Task;");
-    j.release(review);
     jclass task = j.findClass("studio/kelvarro/escape/StoreReview$Task");
     g.taskIsDone = j.method(task, "isDone", "()Z");
     g.taskSucceeded = j.method(task, "succeeded", "()Z");
     g.taskResult = j.method(task, "result", "()Ljava/lang/Object;");
-    j.release(task);
     g.sharedFiles = makeGlobal(env, j.findClass("studio/kelvarro/escape/SharedFiles"));
     g.sharedFilesUri = j.staticMethod(g.sharedFiles, "uriFor",
                                       "(Landroid/content/Context;Ljava/lang/String;)Landroid/net/Uri;");
@@ -448,7 +446,6 @@ AndroidDevice::AndroidDevice(JavaVM* vm) : vm_(vm), glue_(new Glue) {
             j.fail("the glue's native methods could not be bound");
         }
     }
-    j.release(natives);
     if (j.failed()) {
         log::error("AndroidDevice: the Java glue is missing or broken: " + j.why());
         return;
@@ -503,7 +500,8 @@ void AndroidDevice::openUrl(const std::string& url) {
     JNIEnv* env = attach();
     if (!env) return;
     Jni j(env);
-    if (!j.pushFrame(0)) return note("JumpURL: " + j.why());
+    LocalFrame frame(j);
+    if (!frame) return note("JumpURL: " + j.why());
     jclass host = j.local(glue_->host);
     jobject activity = j.hostActivity(host, glue_->hostActivity);
     jclass uriClass = j.findClass("android/net/Uri");
@@ -516,16 +514,6 @@ void AndroidDevice::openUrl(const std::string& url) {
         intentClass, j.method(intentClass, "<init>", "(Ljava/lang/String;Landroid/net/Uri;)V"), action, uri);
     jclass contextClass = j.findClass("android/content/Context");
     j.callVoid(activity, j.method(contextClass, "startActivity", "(Landroid/content/Intent;)V"), intent);
-    j.release(contextClass);
-    j.release(intent);
-    j.release(action);
-    j.release(intentClass);
-    j.release(uri);
-    j.release(text);
-    j.release(uriClass);
-    j.release(activity);
-    j.release(host);
-    j.popFrame();
     if (j.failed()) note("JumpURL: " + j.why());
 }
 
@@ -533,7 +521,8 @@ bool AndroidDevice::showNativeDialog(const std::string& message) {
     JNIEnv* env = attach();
     if (!env) return false;
     Jni j(env);
-    if (!j.pushFrame(0)) return note("ShowMessageDialog: " + j.why()), false;
+    LocalFrame frame(j);
+    if (!frame) return note("ShowMessageDialog: " + j.why()), false;
     jclass host = j.local(glue_->host);
     jobject activity = j.hostActivity(host, glue_->hostActivity);
     jstring text = j.string(message);
@@ -541,13 +530,6 @@ bool AndroidDevice::showNativeDialog(const std::string& message) {
     jobject task = j.newObject(taskClass, glue_->dialogTaskNew, activity, text, id_);
     jclass activityClass = j.findClass("android/app/Activity");
     j.callVoid(activity, j.method(activityClass, "runOnUiThread", "(Ljava/lang/Runnable;)V"), task);
-    j.release(activityClass);
-    j.release(task);
-    j.release(taskClass);
-    j.release(text);
-    j.release(activity);
-    j.release(host);
-    j.popFrame();
     if (j.failed()) {
         note("ShowMessageDialog: " + j.why());
         return false;
@@ -569,7 +551,8 @@ void AndroidDevice::requestReviewFlow() {
     if (!env) return;
     dropReview(env);
     Jni j(env);
-    if (!j.pushFrame(0)) return note("ShowReviewDialog: " + j.why());
+    LocalFrame frame(j);
+    if (!frame) return note("ShowReviewDialog: " + j.why());
     jclass host = j.local(glue_->host);
     jobject activity = j.hostActivity(host, glue_->hostActivity);
     jclass reviews = j.local(glue_->storeReviews);
@@ -580,12 +563,6 @@ void AndroidDevice::requestReviewFlow() {
         reviewRequestTask_ = env->NewGlobalRef(request);
         requestState_ = DeviceTask::Pending;
     }
-    j.release(request);
-    j.release(manager);
-    j.release(reviews);
-    j.release(activity);
-    j.release(host);
-    j.popFrame();
     // A store that cannot be asked is an ordinary "no review this time";
     // only a fault of the glue itself is worth a line.
     if (j.failed() && j.why() != "no host activity") note("ShowReviewDialog: " + j.why());
@@ -596,6 +573,7 @@ DeviceTask AndroidDevice::reviewRequest() {
     JNIEnv* env = attach();
     if (!env) return requestState_ = DeviceTask::Failed;
     Jni j(env);
+    LocalFrame frame(j);
     if (!j.callBoolean(reviewRequestTask_, glue_->taskIsDone)) {
         if (!j.failed()) return DeviceTask::Pending;
     } else if (j.callBoolean(reviewRequestTask_, glue_->taskSucceeded)) {
@@ -605,7 +583,6 @@ DeviceTask AndroidDevice::reviewRequest() {
             dropGlobal(env, reviewRequestTask_);
             return requestState_ = DeviceTask::Succeeded;
         }
-        j.release(info);
     }
     if (j.failed()) note("ShowReviewDialog: " + j.why());
     dropReview(env);
@@ -618,7 +595,8 @@ void AndroidDevice::launchReviewFlow() {
     JNIEnv* env = attach();
     if (!env) return;
     Jni j(env);
-    if (!j.pushFrame(0)) return note("ShowReviewDialog: " + j.why());
+    LocalFrame frame(j);
+    if (!frame) return note("ShowReviewDialog: " + j.why());
     jclass host = j.local(glue_->host);
     jobject activity = j.hostActivity(host, glue_->hostActivity);
     jobject launch = j.callObject(reviewManager_, glue_->launchReviewFlow, activity, reviewInfo_);
@@ -626,10 +604,6 @@ void AndroidDevice::launchReviewFlow() {
         reviewLaunchTask_ = env->NewGlobalRef(launch);
         launchState_ = DeviceTask::Pending;
     }
-    j.release(launch);
-    j.release(activity);
-    j.release(host);
-    j.popFrame();
     if (j.failed() && j.why() != "no host activity") note("ShowReviewDialog: " + j.why());
     if (launchState_ != DeviceTask::Pending) dropReview(env);
 }
@@ -639,6 +613,7 @@ DeviceTask AndroidDevice::reviewLaunch() {
     JNIEnv* env = attach();
     if (!env) return launchState_ = DeviceTask::Failed;
     Jni j(env);
+    LocalFrame frame(j);
     bool done = j.callBoolean(reviewLaunchTask_, glue_->taskIsDone);
     if (!done && !j.failed()) return DeviceTask::Pending;
     bool succeeded = done && j.callBoolean(reviewLaunchTask_, glue_->taskSucceeded);
@@ -654,7 +629,8 @@ void AndroidDevice::share(const std::string& text, const std::string& url, const
     const bool haveImage = !imagePath.empty() && std::filesystem::is_regular_file(imagePath, ec);
     const std::string body = url.empty() ? text : text + " " + url;
     Jni j(env);
-    if (!j.pushFrame(0)) return note("ShareWithScreenShot: " + j.why());
+    LocalFrame frame(j);
+    if (!frame) return note("ShareWithScreenShot: " + j.why());
     jclass host = j.local(glue_->host);
     jobject activity = j.hostActivity(host, glue_->hostActivity);
     jclass intentClass = j.findClass("android/content/Intent");
@@ -662,32 +638,28 @@ void AndroidDevice::share(const std::string& text, const std::string& url, const
     jobject intent =
         j.newObject(intentClass, j.method(intentClass, "<init>", "(Ljava/lang/String;)V"), action);
     jstring type = j.string(haveImage ? "image/png" : "text/plain");
-    j.release(j.callObject(
-        intent, j.method(intentClass, "setType", "(Ljava/lang/String;)Landroid/content/Intent;"), type));
+    j.callObject(
+        intent, j.method(intentClass, "setType", "(Ljava/lang/String;)Landroid/content/Intent;"), type);
     jstring textKey = j.string("android.intent.extra.TEXT");
     jstring textValue = j.string(body);
-    j.release(j.callObject(
+    j.callObject(
         intent,
         j.method(intentClass, "putExtra", "(Ljava/lang/String;Ljava/lang/String;)Landroid/content/Intent;"),
-        textKey, textValue));
+        textKey, textValue);
     if (haveImage) {
         jstring path = j.string(imagePath);
         jclass files = j.local(glue_->sharedFiles);
         jobject uri = j.callStaticObject(files, glue_->sharedFilesUri, activity, path);
         jstring streamKey = j.string("android.intent.extra.STREAM");
-        j.release(
+        
             j.callObject(intent,
                          j.method(intentClass, "putExtra",
                                   "(Ljava/lang/String;Landroid/os/Parcelable;)Landroid/content/Intent;"),
-                         streamKey, uri));
+                         streamKey, uri);
         // The app that takes the share may read the picture.
         constexpr jint kGrantReadUriPermission = 0x00000001;
-        j.release(j.callObject(intent, j.method(intentClass, "addFlags", "(I)Landroid/content/Intent;"),
-                               kGrantReadUriPermission));
-        j.release(streamKey);
-        j.release(uri);
-        j.release(files);
-        j.release(path);
+        j.callObject(intent, j.method(intentClass, "addFlags", "(I)Landroid/content/Intent;"),
+                               kGrantReadUriPermission);
     }
     jobject chooser = j.callStaticObject(
         intentClass,
@@ -696,17 +668,6 @@ void AndroidDevice::share(const std::string& text, const std::string& url, const
         intent, nullptr);
     jclass contextClass = j.findClass("android/content/Context");
     j.callVoid(activity, j.method(contextClass, "startActivity", "(Landroid/content/Intent;)V"), chooser);
-    j.release(contextClass);
-    j.release(chooser);
-    j.release(textValue);
-    j.release(textKey);
-    j.release(type);
-    j.release(intent);
-    j.release(action);
-    j.release(intentClass);
-    j.release(activity);
-    j.release(host);
-    j.popFrame();
     if (j.failed()) note("ShareWithScreenShot: " + j.why());
 }
 
@@ -714,7 +675,8 @@ std::string AndroidDevice::systemLanguage() {
     JNIEnv* env = attach();
     if (!env) return {};
     Jni j(env);
-    if (!j.pushFrame(0)) return note("isJpn: " + j.why()), std::string();
+    LocalFrame frame(j);
+    if (!frame) return note("isJpn: " + j.why()), std::string();
     jclass localeClass = j.findClass("java/util/Locale");
     jobject current =
         j.callStaticObject(localeClass, j.staticMethod(localeClass, "getDefault", "()Ljava/util/Locale;"));
@@ -729,11 +691,6 @@ std::string AndroidDevice::systemLanguage() {
         current, j.method(localeClass, "getDisplayLanguage", "(Ljava/util/Locale;)Ljava/lang/String;"),
         english));
     std::string language = j.failed() ? std::string() : fromJava(env, name);
-    j.release(name);
-    j.release(english);
-    j.release(current);
-    j.release(localeClass);
-    j.popFrame();
     if (j.failed()) note("isJpn: " + j.why());
     return language;
 }
@@ -742,7 +699,8 @@ bool AndroidDevice::networkReachable() {
     JNIEnv* env = attach();
     if (!env) return false;
     Jni j(env);
-    if (!j.pushFrame(0)) return note("network check: " + j.why()), false;
+    LocalFrame frame(j);
+    if (!frame) return note("network check: " + j.why()), false;
     jclass host = j.local(glue_->host);
     jobject activity = j.hostActivity(host, glue_->hostActivity);
     jclass contextClass = j.findClass("android/content/Context");
@@ -764,18 +722,8 @@ bool AndroidDevice::networkReachable() {
             constexpr jint kNetCapabilityInternet = 12;
             reachable =
                 j.callBoolean(caps, j.method(capsClass, "hasCapability", "(I)Z"), kNetCapabilityInternet);
-            j.release(capsClass);
         }
-        j.release(caps);
     }
-    j.release(network);
-    j.release(managerClass);
-    j.release(manager);
-    j.release(service);
-    j.release(contextClass);
-    j.release(activity);
-    j.release(host);
-    j.popFrame();
     if (j.failed()) note("network check: " + j.why());
     return reachable && !j.failed();
 }
@@ -793,13 +741,11 @@ struct ListAccess {
 // next; any exception is cleared and gives the empty name.
 std::string packageNameAt(JNIEnv* env, jobject list, jint index, const ListAccess& access) {
     Jni j(env);
-    if (!j.pushFrame(0)) return {};
+    LocalFrame frame(j);
+    if (!frame) return {};
     jobject info = j.callObject(list, access.get, index);
     auto name = info ? static_cast<jstring>(j.getObject(info, access.packageName)) : nullptr;
     std::string out = j.failed() ? std::string() : fromJava(env, name);
-    j.release(name);
-    j.release(info);
-    j.popFrame();
     return out;
 }
 
@@ -809,7 +755,8 @@ bool AndroidDevice::isInstalled(const std::string& appName) {
     JNIEnv* env = attach();
     if (!env || appName.empty()) return false;
     Jni j(env);
-    if (!j.pushFrame(0)) return note("CheckInstalled: " + j.why()), false;
+    LocalFrame frame(j);
+    if (!frame) return note("CheckInstalled: " + j.why()), false;
     jclass host = j.local(glue_->host);
     jobject activity = j.hostActivity(host, glue_->hostActivity);
     jclass contextClass = j.findClass("android/content/Context");
@@ -828,15 +775,6 @@ bool AndroidDevice::isInstalled(const std::string& appName) {
         std::string name = packageNameAt(env, list, i, access);
         found = !name.empty() && name == appName;
     }
-    j.release(infoClass);
-    j.release(listClass);
-    j.release(list);
-    j.release(managerClass);
-    j.release(packageManager);
-    j.release(contextClass);
-    j.release(activity);
-    j.release(host);
-    j.popFrame();
     if (j.failed()) {
         note("CheckInstalled: " + j.why());
         return false;
