@@ -245,7 +245,7 @@ public:
         return 0;
     }
     int dump(const std::vector<std::string>& w, std::string& err) {
-        const std::string text = dumpJson().dump(2);
+        const std::string text = probe::stateDump(eng()).dump(2);
         if (w.size() < 2) {
             std::cout << text << std::endl;
             return 0;
@@ -354,8 +354,8 @@ public:
         const std::string& name = w[2];
         if (kind == "absent") return t.obj ? fail(err, name + " absent", name + " present") : 0;
         if (!t.obj) return fail(err, name + " " + kind, "no such object");
-        if (kind == "visible") return drawn(t.obj) ? 0 : fail(err, name + " visible", name + " hidden");
-        if (kind == "hidden") return drawn(t.obj) ? fail(err, name + " hidden", name + " visible") : 0;
+        if (kind == "visible") return probe::drawn(t.obj) ? 0 : fail(err, name + " visible", name + " hidden");
+        if (kind == "hidden") return probe::drawn(t.obj) ? fail(err, name + " hidden", name + " visible") : 0;
         auto* b = t.obj->getComponent<Button>();
         if (!b) return fail(err, name + " " + kind, name + " is not a button");
         const bool on = b->interactable && t.obj->activeInHierarchy();
@@ -551,17 +551,6 @@ private:
         return true;
     }
 
-    static bool drawn(GameObject* o) {
-        if (!o->activeInHierarchy()) return false;
-        for (GameObject* a = o; a; a = a->parent())
-            if (auto* g = a->getComponent<CanvasGroup>(); g && g->alpha <= 0.001f) return false;
-        if (auto* sr = o->getComponent<SpriteRenderer>())
-            return sr->enabled && !sr->sprite.empty() && sr->color.a > 0;
-        if (auto* img = o->getComponent<Image>()) return img->enabled && img->color.a > 0;
-        if (auto* tx = o->getComponent<Text>()) return tx->enabled && !tx->text.empty() && tx->color.a > 0;
-        return true;  // a plain group object is drawn through its children
-    }
-
     int pointer(const std::vector<std::string>& w, bool down, bool up, std::string& err, bool oneFrame = false) {
         size_t i = 1;
         Target t;
@@ -617,36 +606,6 @@ private:
     }
     static int notRunning(const std::vector<std::string>& w, std::string& err, const char* what) {
         return fail(err, w[1] + " " + (w.size() > 2 ? w[2] : std::string()), std::string("no ") + what);
-    }
-
-    Json dumpJson() {
-        Json d = probe::dump();
-        d["scene"] = eng().world().activeSceneName();
-        d["frame"] = eng().frameCount();
-        d["fading"] = eng().fader().busy();
-        Json objs = Json::array();
-        eng().world().forEachObject([&](GameObject* o) {
-            if (!o->activeInHierarchy()) return;
-            Json j;
-            j["name"] = o->name();
-            if (!o->templateName().empty()) j["template"] = o->templateName();
-            j["active"] = true;
-            j["visible"] = drawn(o);
-            const Vec3 c = tapPoint(o);
-            j["centre"] = {std::round(c.x * 100) / 100, std::round(c.y * 100) / 100};
-            Json comps = Json::object();
-            for (auto& comp : o->components()) {
-                Fields f;
-                comp->describe(f);
-                Json cj = Json::object();
-                for (auto& e : f.entries()) cj[e.name] = e.write();
-                comps[comp->typeName()] = cj;
-            }
-            j["components"] = comps;
-            objs.push_back(j);
-        });
-        d["objects"] = objs;
-        return d;
     }
 
     const Options& opt_;

@@ -1,5 +1,8 @@
 #include "app/GameProbe.h"
 
+#include <cmath>
+
+#include "app/DriveInput.h"
 #include "app/Platforms.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -177,6 +180,61 @@ Json dump() {
     }
     d["device"] = deviceRecord();
     return d;
+}
+
+bool drawn(GameObject* o) {
+    if (!o->activeInHierarchy()) return false;
+    for (GameObject* a = o; a; a = a->parent())
+        if (auto* g = a->getComponent<CanvasGroup>(); g && g->alpha <= 0.001f) return false;
+    if (auto* sr = o->getComponent<SpriteRenderer>()) return sr->enabled && !sr->sprite.empty() && sr->color.a > 0;
+    if (auto* img = o->getComponent<Image>()) return img->enabled && img->color.a > 0;
+    if (auto* tx = o->getComponent<Text>()) return tx->enabled && !tx->text.empty() && tx->color.a > 0;
+    return true;  // a plain group object is drawn through its children
+}
+
+Json stateDump(Engine& eng, bool withObjects) {
+    Json d = dump();
+    d["scene"] = eng.world().activeSceneName();
+    d["frame"] = eng.frameCount();
+    d["fading"] = eng.fader().busy();
+    if (!withObjects) return d;
+    Json objs = Json::array();
+    eng.world().forEachObject([&](GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        Json j;
+        j["name"] = o->name();
+        if (!o->templateName().empty()) j["template"] = o->templateName();
+        j["active"] = true;
+        j["visible"] = drawn(o);
+        const Vec3 c = tapPoint(o);
+        j["centre"] = {std::round(c.x * 100) / 100, std::round(c.y * 100) / 100};
+        Json comps = Json::object();
+        for (auto& comp : o->components()) {
+            Fields f;
+            comp->describe(f);
+            Json cj = Json::object();
+            for (auto& e : f.entries()) cj[e.name] = e.write();
+            comps[comp->typeName()] = cj;
+        }
+        j["components"] = comps;
+        objs.push_back(j);
+    });
+    d["objects"] = objs;
+    return d;
+}
+
+Json tapPoints(Engine& eng) {
+    Json points = Json::object();
+    eng.world().forEachObject([&](GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        const Vec3 p = tapPoint(o);
+        if (!points.contains(o->name())) points[o->name()] = Json::array({p.x, p.y});
+        if (auto* e = o->getComponent<EscapeObjManager>()) {
+            const std::string id = EscapeObjManager::objIdName(int(e->_objId));
+            if (!id.empty() && !points.contains(id)) points[id] = Json::array({p.x, p.y});
+        }
+    });
+    return points;
 }
 
 }  // namespace kel::app::probe

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/Json.h"
 #include "engine/Object.h"
 
@@ -37,5 +38,15 @@ Json deviceRecord();
 /// The game part of a dump: area, switches, items, selection, counts,
 /// message, dialog, and the device record.
 Json dump();
+/// Whether the object is drawn: active, not under a transparent group, and
+/// showing a sprite, an image or a text (a plain group: through its children).
+bool drawn(GameObject* o);
+/// The drive script's `dump`: the scene, the frame, the fade, the game part
+/// above, and (`withObjects`) every active scene object with its fields.
+Json stateDump(Engine& engine, bool withObjects = true);
+/// Where each active object's tap lands (design units, [x, y]), by name (the
+/// first of each name in scene order), and each active escape object's by
+/// its OBJ_ID name too: what a test of the page taps.
+Json tapPoints(Engine& engine);
 
 }  // namespace kel::app::probe

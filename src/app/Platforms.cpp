@@ -5,6 +5,7 @@
 
 #include "app/AdSwitches.h"
 #include "app/HeadlessFrame.h"
+#include "app/Startup.h"
 #include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
@@ -128,16 +129,6 @@ private:
     bool fetchPacing_ = false;
     std::chrono::steady_clock::time_point fetchNext_;
 };
-
-std::vector<std::string> installedPackages(const std::string& file) {
-    if (file.empty()) return {};
-    std::string text;
-    if (!fileSystem().readExternal(file, text)) {
-        log::error("--installed: cannot read " + file + "; no application counts as installed");
-        return {};
-    }
-    return desktop::parseInstalledList(text);
-}
 
 }  // namespace
 

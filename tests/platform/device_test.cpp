@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/DeviceNames.h"
 #include "engine/Log.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/sdl/SdlDesktop.h"

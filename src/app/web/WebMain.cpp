@@ -16,13 +16,11 @@
 #include "app/Platforms.h"
 #include "app/SaveTool.h"
 #include "app/Session.h"
+#include "app/Startup.h"
 #include "engine/Builtins.h"
 #include "engine/Json.h"
-#include "engine/Log.h"
-#include "platform/ads/StandInAdNetwork.h"
 #include "platform/web/WebPlatform.h"
 #include "state/Enums.h"
-#include "state/Settings.h"
 
 namespace {
 
@@ -79,38 +77,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kel_web_pump() {
     play->owed = 0;
 }
 
-// What a test of the page reads of the running game: the scene, the game
-// part of a dump, the fade, the frame count, whether sound is paused, and
-// where each active object sits (design units), so it can be tapped.
+// What a test of the page reads of the running game: the drive script's
+// dump without the objects' fields, whether the page is hidden and its
+// sound paused, where each active object's tap lands (design units), so it
+// can be tapped, and the items by name.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kel_web_state() {
-    // Escape objects answer to their OBJ_ID names, as in drive scripts.
-    auto centreOf = [](GameObject* o) {
-        Vec3 p = o->position();
-        if (auto* c = o->getComponent<BoxCollider2D>()) {
-            Vec3 sc = o->lossyScale();
-            p.x += c->offset.x * sc.x;
-            p.y += c->offset.y * sc.y;
-        }
-        return Json::array({p.x, p.y});
-    };
     static std::string text;
     Json j = Json::object();
     if (play && play->session) {
         Engine& eng = play->session->engine();
-        j = probe::dump();
-        j["scene"] = eng.world().activeSceneName();
-        j["frame"] = eng.frameCount();
-        j["fading"] = eng.fader().busy();
+        j = probe::stateDump(eng, false);
         j["background"] = eng.inBackground();
         j["soundPaused"] = web::audioPaused();
-        Json objects = Json::object();
-        eng.world().forEachObject([&](GameObject* o) {
-            if (o->activeInHierarchy() && !objects.contains(o->name())) objects[o->name()] = centreOf(o);
-        });
-        for (const char* id : {"OBJ_ZOUKIN", "OBJ_HOUKI", "OBJ_NOTE"})
-            if (GameObject* o = probe::escapeObject(id); o && o->activeInHierarchy())
-                objects[id] = centreOf(o);
-        j["objects"] = std::move(objects);
+        j["objects"] = probe::tapPoints(eng);
         Json names = Json::array();
         if (auto items = probe::items())
             for (int i : *items) names.push_back(itemName(i));
@@ -190,38 +169,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kel_web_draw() {
 
 int main(int argc, char** argv) {
     Options opt;
-    std::string error;
-    if (!parseCommandLine(argc, argv, opt, error)) {
-        std::cerr << "kelvarro: " << error << "\n" << usageText();
-        web::reportExit(2);
-        return 2;
-    }
-    if (opt.mode == Options::Mode::Help || opt.mode == Options::Mode::Version) {
-        std::cout << usageText();
-        web::reportExit(0);
-        return 0;
-    }
-    log::setVerbose(opt.verbose);
-    if (opt.dataDir.empty()) opt.dataDir = "default";
-    web::useBrowserFiles("/assets", opt.dataDir);
-    loadContent();
-    int rc = -1;
-    if (opt.mode == Options::Mode::DumpSave) rc = dumpSave(opt.dataDir);
-    if (opt.mode == Options::Mode::WriteSave) rc = writeSave(opt.dataDir, opt.saveFile);
-    if (rc < 0 && !web::pageParam("save").empty()) {
+    StartHost host;
+    host.defaultDataDir = "default";
+    host.useFiles = [](const std::string& dataDir) { web::useBrowserFiles("/assets", dataDir); };
+    host.beforeGame = [](const Options& o) -> std::optional<int> {
         // The page fetched the progress to start from (a tester's save file).
-        if (int w = writeSave(opt.dataDir, "/run/save.json"); w != 0) rc = w;
+        if (web::pageParam("save").empty()) return std::nullopt;
+        if (int w = writeSave(o.dataDir, "/run/save.json"); w != 0) return w;
+        return std::nullopt;
+    };
+    if (auto done = startUp(argc, argv, host, opt)) {
+        web::reportExit(*done);
+        return *done;
     }
-    if (rc >= 0) {
-        web::reportExit(rc);
-        return rc;
-    }
-    loadSettings("settings.json", opt.settingsFile);
-    // The stand-in's ad cards count down as on the desktop; scripts skip them unless set.
-    ads::standInSwitches().cardSeconds =
-        settings().adCardSeconds.value_or(opt.mode == Options::Mode::Script ? 0.0 : 5.0);
     if (opt.mode == Options::Mode::Script) {
-        rc = runDriveScript(opt);
+        const int rc = runDriveScript(opt);
         web::reportExit(rc);
         return rc;
     }

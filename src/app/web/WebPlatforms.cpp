@@ -2,12 +2,10 @@
 // page and paced by the browser's animation frames, or for a drive script a
 // canvas of the script's size running as fast as the page allows. The save
 // store is the browser's storage; ads are the same stand-in as the desktop's.
-#include <sstream>
-#include <vector>
-
 #include "app/AdSwitches.h"
 #include "app/Platforms.h"
 #include "app/Session.h"
+#include "app/Startup.h"
 #include "engine/Log.h"
 #include "engine/backend/Device.h"
 #include "engine/backend/FileSystem.h"
@@ -23,23 +21,6 @@ std::shared_ptr<KeyValueStore> openStore(const std::string& dataDir) {
 }
 
 namespace {
-
-// A tester's list of package names: one a line, surrounding blanks dropped.
-std::vector<std::string> installedPackages(const std::string& file) {
-    std::vector<std::string> names;
-    if (file.empty()) return names;
-    std::string text;
-    if (!fileSystem().readExternal(file, text)) {
-        log::error("--installed: cannot read " + file + "; no application counts as installed");
-        return names;
-    }
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        size_t a = line.find_first_not_of(" \t\r"), b = line.find_last_not_of(" \t\r");
-        if (a != std::string::npos) names.push_back(line.substr(a, b - a + 1));
-    }
-    return names;
-}
 
 class PagePlatform : public Platform {
 public:

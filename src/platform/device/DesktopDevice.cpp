@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/DeviceNames.h"
 #include "engine/Log.h"
 #include "engine/PageAddress.h"
 
@@ -15,13 +16,6 @@ namespace kel::desktop {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
 std::string stamp() {
     std::time_t now = std::time(nullptr);
@@ -33,36 +27,6 @@ std::string stamp() {
 }
 
 }  // namespace
-
-std::vector<std::string> parseInstalledList(const std::string& text) {
-    std::vector<std::string> names;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string name = trim(text.substr(start, end - start));
-        if (!name.empty()) names.push_back(std::move(name));
-        start = end + 1;
-    }
-    return names;
-}
-
-std::string languageName(const std::string& code) {
-    static const std::pair<const char*, const char*> kNames[] = {
-        {"ja", "Japanese"},   {"en", "English"}, {"zh", "Chinese"}, {"ko", "Korean"},
-        {"fr", "French"},     {"de", "German"},  {"es", "Spanish"}, {"it", "Italian"},
-        {"pt", "Portuguese"}, {"ru", "Russian"}, {"nl", "Dutch"},   {"th", "Thai"},
-    };
-    std::string lower;
-    for (char c : code) {
-        if (c == '_' || c == '-' || c == '.') break;
-        lower += char(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (lower.empty()) return {};
-    for (auto& [k, name] : kNames)
-        if (lower == k) return name;
-    return "Unknown";
-}
 
 std::string picturesFolder(const std::string& configured) {
     if (!configured.empty()) return configured;

@@ -64,12 +64,6 @@ private:
     ShareReceipt receipt_;
 };
 
-/// The package names of an installed-apps list: one a line, blanks and
-/// surrounding white space dropped, nothing else changed (case stays).
-std::vector<std::string> parseInstalledList(const std::string& text);
-/// The language name ("Japanese", "English", "Chinese", ...) of a locale's
-/// language code such as "ja" or "zh"; "" for an empty code.
-std::string languageName(const std::string& code);
 /// The folder shared pictures go to: `configured`, else $XDG_PICTURES_DIR
 /// when it is absolute, else $HOME/Pictures; "" when none can be named.
 std::string picturesFolder(const std::string& configured);

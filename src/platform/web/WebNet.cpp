@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/DeviceNames.h"
 #include "engine/Log.h"
 #include "engine/PageAddress.h"
 #include "platform/web/WebJs.h"
@@ -153,17 +154,7 @@ public:
     }
     ShareReceipt lastShareReceipt() override { return receipt_; }
     std::string systemLanguage() override {
-        std::string tag = config_.lang.empty() ? taken(kel_language()) : config_.lang;
-        std::string primary = tag.substr(0, tag.find('-'));
-        std::transform(primary.begin(), primary.end(), primary.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        static const std::pair<const char*, const char*> kNames[] = {
-            {"ja", "Japanese"}, {"en", "English"}, {"zh", "Chinese"}, {"ko", "Korean"},     {"fr", "French"},
-            {"de", "German"},   {"es", "Spanish"}, {"it", "Italian"}, {"pt", "Portuguese"}, {"ru", "Russian"},
-        };
-        for (auto& [code, name] : kNames)
-            if (primary == code) return name;
-        return "Unknown";
+        return languageName(config_.lang.empty() ? taken(kel_language()) : config_.lang);
     }
     // A page cannot see the device's applications; a tester's list stands in.
     bool isInstalled(const std::string& packageName) override {
