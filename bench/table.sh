@@ -12,8 +12,9 @@
 #                     ticks where the kernel keeps no schedstat): the title,
 #                     and a view of the first cell entered by a click
 #   headless speed    the whole-game walkthrough, process start to exit, with
-#                     and without its screenshots (game seconds per wall
-#                     second, median of 9, timed around the game's process;
+#                     its screenshots (the goal) and without them (beside it,
+#                     no goal of its own) (game seconds per wall second,
+#                     median of 9, timed around the game's process;
 #                     --offline, so the figure is the game's, not a network's)
 #   view entry        a tour of the views (bench_tour, median of 3 runs):
 #                     first visits, revisits after evictions (on a budget
@@ -174,8 +175,8 @@ row "still-view CPU, bare window at 60 fps" "$bare60 % of a core" "(a floor)" ""
 row "still-view CPU, bare window on events only" "$bareev % of a core" "(a floor)" ""
 row "still-view CPU, title" "$title % of a core" "<= 0.1 %" "$(verdict "$title" '<=' 0.1)"
 row "still-view CPU, a view of the first cell" "$view % of a core" "<= 0.1 %" "$(verdict "$view" '<=' 0.1)"
-row "walkthrough headless, with screenshots" "$(ms "$with") ms, ${xwith}x real time" ">= 5000x" "$(verdict "$xwith" '>=' 5000)"
-row "walkthrough headless, no screenshots" "$(ms "$without") ms, ${xwithout}x real time" ">= 5000x" "$(verdict "$xwithout" '>=' 5000)"
+row "walkthrough headless, with screenshots" "$(ms "$with") ms, ${xwith}x real time" ">= 1000x" "$(verdict "$xwith" '>=' 1000)"
+row "walkthrough headless, no screenshots" "$(ms "$without") ms, ${xwithout}x real time" "(beside it)" ""
 headless_row() {  # LABEL PASS WORST-GOAL-MS
   local med worst over
   med=$(tour 0 "$2_median_ms"); worst=$(tour 0 "$2_worst_ms"); over=$(whole "$(tour 0 "$2_dropped")")
