@@ -289,8 +289,8 @@ TEST_F(DriveRunTest, GoodScriptRunsToItsEnd) {
     EXPECT_TRUE(fs::exists(out));
 }
 
-// Screenshots are drawn and written behind the game: each still shows the
-// frame of its own line, and of two shots of one file the later one stays.
+// Each screenshot shows the frame of its own line, and of two shots of one
+// file the later one stays.
 TEST_F(DriveRunTest, ScreenshotsShowTheirOwnLinesFrameAndTheLastOfAFileStays) {
     files::useFolders(KEL_BUILD_DIR "/assets");
     const std::string title = (dir_ / "title.png").string(), same = (dir_ / "same.png").string(),

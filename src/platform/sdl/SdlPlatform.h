@@ -34,8 +34,8 @@ struct PlatformParts {
 /// The smallest window the game can still be played in: half the default.
 constexpr int kMinWindowW = 225, kMinWindowH = 360;
 
-/// Makes the window's sound once the window is open (SoundModule.h says why
-/// it is not called directly); empty, or a null result: NullAudio.
+/// Makes the window's sound once the window is open; empty, or a null
+/// result: NullAudio.
 using AudioMaker = std::function<std::unique_ptr<IAudio>()>;
 
 /// A resizable window "Kelvarro" of w x h (0 or less: 450 x 720) with the
