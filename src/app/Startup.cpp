@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "app/AssetOverlay.h"
 #include "app/Recorder.h"
 #include "app/SaveTool.h"
 #include "engine/DeviceNames.h"
@@ -35,7 +34,7 @@ std::optional<int> startUp(int argc, char** argv, const StartHost& host, Options
     log::setVerbose(opt.verbose);
     if (opt.dataDir.empty()) opt.dataDir = host.defaultDataDir;
     host.useFiles(opt.dataDir);
-    if (!opt.assetsDir.empty()) useAssetOverlay(opt.assetsDir);
+    if (!opt.assetsDir.empty() && host.useExtraAssets) host.useExtraAssets(opt.assetsDir);
     loadContent();
     if (opt.mode == Options::Mode::DumpSave) return dumpSave(opt.dataDir);
     if (opt.mode == Options::Mode::WriteSave) return writeSave(opt.dataDir, opt.saveFile);

@@ -19,6 +19,9 @@ struct StartHost {
     std::string defaultDataDir;
     /// Installs the file system on the assets and the data folder.
     std::function<void(const std::string& dataDir)> useFiles;
+    /// Lays a maker's asset folder (--extra-assets) over the assets; empty
+    /// where the platform cannot (the page).
+    std::function<void(const std::string& folder)> useExtraAssets;
     /// Runs after the save tools' turn, before the settings: the exit
     /// status when the run ends there (nullopt: go on). May be empty.
     std::function<std::optional<int>(const Options& options)> beforeGame;

@@ -1,5 +1,6 @@
 // Kelvarro: a prison escape in 25 views. Plays in a window, or plays a
 // drive script headless, or works on the save store.
+#include "app/AssetOverlay.h"
 #include "app/DriveScript.h"
 #include "app/Options.h"
 #include "app/Startup.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     StartHost host;
     host.defaultDataDir = defaultDataDir();
     host.useFiles = [argv](const std::string& dataDir) { kel::files::useFolders(findAssetsRoot(argv[0]), dataDir); };
+    host.useExtraAssets = useAssetOverlay;
     if (auto rc = startUp(argc, argv, host, opt)) return *rc;
     // Under the sanitizers the process ends the long way, so that the leak
     // check sees everything let go.
