@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
+#include "platform/files/FolderFileSystem.h"
 #include "platform/store/SqliteStore.h"
 #include "state/GameManager.h"
 #include "state/StateComponents.h"
@@ -23,6 +24,9 @@ void BM_SaveGameData(benchmark::State& state) {
     std::string pattern = (fs::temp_directory_path() / "kel-bench-save-XXXXXX").string();
     std::string dir = mkdtemp(pattern.data());
     {
+        // The progress record's switches and items are as many as the
+        // content lists name, read from the game's assets.
+        kel::files::useFolders(KEL_BUILD_DIR "/assets");
         kel::registerEngineComponents();
         kel::registerStateComponents();
         kel::GameManager::setStore(std::shared_ptr<kel::KeyValueStore>(kel::openSqliteStore(dir).release()));
