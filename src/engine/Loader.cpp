@@ -4,6 +4,9 @@
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
+#include "engine/backend/FileSystem.h"
+
+#include <unordered_map>
 
 namespace kel {
 namespace {
@@ -30,13 +33,13 @@ std::unique_ptr<GameObject> buildPrefabInstance(const Json& data, LoadContext& c
     std::string name = data["prefab"].get<std::string>();
     if (name.rfind("Prefabs/", 0) == 0) name = name.substr(8);
     std::string file = assets::prefabAsset(name);
-    Json pj;
-    if (!readJsonFile(file, pj)) {
+    std::shared_ptr<const Json> kept = readJsonFileKept(file);
+    if (!kept) {
         log::error(ctx.file() + ": " + where + ": template \"" + name + "\" missing; object left out");
         return nullptr;
     }
     LoadContext inner(file);
-    auto obj = buildObject(pj, inner, "");
+    auto obj = buildObject(*kept, inner, "");
     if (!obj) return nullptr;
     inner.resolve(obj.get(), nullptr);
     obj->setTemplateName(name);
@@ -76,6 +79,16 @@ bool readJsonFile(const std::string& file, Json& out) {
         return false;
     }
     return true;
+}
+
+std::shared_ptr<const Json> readJsonFileKept(const std::string& file) {
+    static std::unordered_map<std::string, std::pair<unsigned, std::shared_ptr<const Json>>> kept;
+    auto it = kept.find(file);
+    if (it != kept.end() && it->second.first == fileSystemGeneration()) return it->second.second;
+    auto data = std::make_shared<Json>();
+    if (!readJsonFile(file, *data)) return nullptr;
+    kept.insert_or_assign(file, std::make_pair(fileSystemGeneration(), data));
+    return data;
 }
 
 std::unique_ptr<GameObject> buildObject(const Json& data, LoadContext& ctx, const std::string& where) {

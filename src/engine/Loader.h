@@ -62,5 +62,9 @@ std::unique_ptr<GameObject> buildPrefabInstance(const Json& data, LoadContext& c
 
 /// Reads a JSON file; an error line and false when it is missing or malformed.
 bool readJsonFile(const std::string& file, Json& out);
+/// The same, read once and kept until the folders behind the assets change:
+/// scenes and templates are built again and again from the same files.
+/// Null (after the same error line) when the file is missing or malformed.
+std::shared_ptr<const Json> readJsonFileKept(const std::string& file);
 
 }  // namespace kel

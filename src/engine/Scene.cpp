@@ -68,11 +68,12 @@ bool World::loadSceneNow(const std::string& name, LoadMode mode) { return buildS
 
 bool World::buildScene(const std::string& name, LoadMode mode) {
     std::string file = assets::sceneAsset(name);
-    Json data;
-    if (!readJsonFile(file, data)) {
+    std::shared_ptr<const Json> kept = readJsonFileKept(file);
+    if (!kept) {
         log::error("scene \"" + name + "\" could not be loaded; staying where we are");
         return false;
     }
+    const Json& data = *kept;
     if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array()) {
         log::error(file + ": a scene needs a list \"objects\"; scene not loaded");
         return false;
@@ -140,17 +141,12 @@ GameObject* World::instantiate(const std::string& prefab, GameObject* parent, co
     std::string name = prefab.rfind("Prefabs/", 0) == 0 ? prefab.substr(8) : prefab;
     std::string file = assets::prefabAsset(name);
     // Templates are read once and kept: areas create the same ones again and again.
-    static std::unordered_map<std::string, std::pair<unsigned, Json>> cache;
-    auto it = cache.find(file);
-    if (it == cache.end() || it->second.first != fileSystemGeneration()) {
-        Json data;
-        if (!readJsonFile(file, data)) {
-            log::error("template \"" + name + "\" could not be created");
-            return nullptr;
-        }
-        it = cache.insert_or_assign(file, std::make_pair(fileSystemGeneration(), std::move(data))).first;
+    std::shared_ptr<const Json> data = readJsonFileKept(file);
+    if (!data) {
+        log::error("template \"" + name + "\" could not be created");
+        return nullptr;
     }
-    return instantiateJson(it->second.second, file, parent, worldPos, name);
+    return instantiateJson(*data, file, parent, worldPos, name);
 }
 
 GameObject* World::instantiateCopy(GameObject* original, GameObject* parent, Vec3 worldPos) {
