@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <functional>
 #include <sstream>
+#include <iostream>
 
 #include "app/DriveInput.h"
 #include "app/GameProbe.h"
@@ -299,6 +301,48 @@ bool Game::restore(const Record& r, bool keepStore) {
     return settle().idle;
 }
 
+bool Game::restoreInView(const Record& r) {
+    if (!session_ || !store_ || !inScene("GameScene") || app::pendingWork(engine()) || rolling() ||
+        engine().tweens().count() > 0 || engine().quitRequested())
+        return false;
+    GameManager* gm = progress();
+    GameSceneManager* g = sceneManager();
+    ItemController* inv = inventory();
+    if (!gm || !g || !inv || gm->nowAreaNo == content().endingArea() || inv->viewingNo != ITEM_NON)
+        return false;
+    // The view's objects go first: the four-pole drawer hands its poles'
+    // items back as it goes, into the list the record then replaces.
+    inv->unSelecting();
+    g->removeEventObject();
+    engine().step();
+    writeRecord(*store_, r);
+    gm->LoadGameData();
+    inv->refreshItemController();
+    // The bar as a load leaves it: a slot greyed while it was empty stays
+    // refused until the next release of the bar, which a load never needs.
+    for (auto& ref : inv->itemBtnList)
+        if (GameObject* btn = ref.get()) {
+            if (auto* b = btn->getComponent<Button>()) b->interactable = true;
+            for (auto& child : btn->children())
+                if (auto* sr = child->getComponent<SpriteRenderer>()) sr->color = Color{1, 1, 1, 1};
+        }
+    g->_eventCounter = 0;
+    g->setEventObject();
+    g->refreshBackGround();
+    ++viewRestores;
+    // As after a load: what the objects create while they set themselves up
+    // sets itself up a frame later.
+    engine().step();
+    engine().step();
+    return settle().idle;
+}
+
+bool Game::restoreQuick(const Record& r) {
+    if (restoreInView(r)) return true;
+    ++sceneLoads;
+    return restore(r);
+}
+
 bool Game::restartAndContinue(bool kill) {
     endSession(kill);
     if (!startSession("TitleScene")) return false;
@@ -564,6 +608,33 @@ std::string Game::viewLook() const {
     });
     std::sort(objs.begin(), objs.end());
     for (auto& o : objs) s << "; " << o;
+    return s.str();
+}
+
+std::string Game::sceneState() const {
+    std::ostringstream s;
+    // What is hidden keeps whatever it last showed until it shows again,
+    // which sets it anew: only what is active counts. The clock and the
+    // tutorial panel (gone once dismissed, and a visit without it keeps the
+    // same lock-out) are no part of what a tap can meet.
+    std::function<void(GameObject*, int)> walk = [&](GameObject* o, int depth) {
+        if (!o->activeSelf()) return;
+        s << std::string(size_t(depth), ' ') << o->name();
+        Vec3 p = o->localPosition();
+        s << " @" << fmt(p.x) << ',' << fmt(p.y) << '\n';
+        for (auto& c : o->components()) {
+            if (!c->enabled) continue;
+            Fields f;
+            c->describe(f);
+            s << std::string(size_t(depth) + 2, ' ') << c->typeName();
+            for (const Fields::Entry& e : f.entries())
+                if (e.name != "startedTime" && e.name != "tyutrialPanel") s << ' ' << e.name << '=' << e.write().dump();
+            s << '\n';
+        }
+        for (auto& ch : o->children()) walk(ch.get(), depth + 1);
+    };
+    if (Scene* sc = world().activeScene())
+        for (auto& r : sc->roots()) walk(r.get(), 0);
     return s.str();
 }
 

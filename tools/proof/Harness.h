@@ -58,6 +58,14 @@ public:
     /// The game scene on a store holding exactly this record: a fresh memory
     /// store, or (`keepStore`) the store the game already has.
     bool restore(const Record& r, bool keepStore = false);
+    /// The same without a scene load, the way a cut between views rebuilds
+    /// one: the record written and read back, the view's objects made anew.
+    /// Only from a game scene at rest (else false, nothing touched: restore
+    /// then); `sceneLoads` tells how often the full way was needed.
+    bool restoreInView(const Record& r);
+    /// Restores as cheaply as the game allows: in the view when it can.
+    bool restoreQuick(const Record& r);
+    long sceneLoads = 0, viewRestores = 0;
     /// The title's continue, after a quit and a new session on the same store.
     bool restartAndContinue(bool kill);
 
@@ -76,6 +84,9 @@ public:
     std::string viewKey() const;
     /// Every escape object's visibility and sprite, and the background.
     std::string viewLook() const;
+    /// Every object of the active scene with its fields, run-time state
+    /// included: what tells a restore in the view from one through a load.
+    std::string sceneState() const;
     /// Items on the four-pole device's poles right now.
     std::vector<int> itemsOnPoles() const;
     std::optional<int> selected() const;

@@ -102,7 +102,7 @@ private:
     // Back at a state: its record loaded, then the taps it took inside the view.
     bool restore(int id) {
         Node& n = nodes_[size_t(id)];
-        if (!game_.restore(n.base)) return false;
+        if (!(so_.loadScenes ? game_.restore(n.base) : game_.restoreQuick(n.base))) return false;
         for (const Action& a : n.suffix)
             if (!game_.act(a).idle) return false;
         return true;
@@ -122,7 +122,7 @@ private:
         bool restored = true, mismatch = false;
         std::string look;  // the view as loaded, when the state is a loaded view
         std::vector<std::string> notes;
-        long roundTrips = 0, roundTripFailures = 0, processRuns = 0;
+        long roundTrips = 0, roundTripFailures = 0, processRuns = 0, restoreChecks = 0, restoreCheckFailures = 0;
         std::vector<Tried> tried;
     };
 
@@ -133,6 +133,7 @@ private:
             return x;
         }
         const Node& n = nodes_[size_t(id)];
+        if (so_.checkRestores) checkRestore(id, x);
         const std::string view = game_.viewKey();
         x.mismatch = n.record.progressKey() + "#" + view != n.key;
         if (x.mismatch) {
@@ -144,8 +145,11 @@ private:
         if (n.suffix.empty()) x.look = game_.viewLook();
         if (so_.roundTrip) roundTrip(id, x);
         std::vector<Action> acts = game_.actions();
+        // Most taps leave the state as it was (an item the object ignores):
+        // the game is then already where the next tap starts from.
+        bool atState = true;
         for (size_t k = 0; k < acts.size(); ++k) {
-            if (k > 0 && !restore(id)) break;
+            if (!atState && !restore(id)) break;
             Tried t;
             t.action = acts[k];
             startRecording(&t.script);
@@ -158,6 +162,7 @@ private:
                 for (int v : game_.itemsOnPoles()) held.push_back(v);
                 for (int v : lostItems(t.record, held)) t.lost += (t.lost.empty() ? "" : " ") + itemName(v);
             }
+            atState = t.outcome.idle && !t.outcome.ending && t.record.progressKey() + "#" + t.view == n.key;
             x.tried.push_back(std::move(t));
         }
         return x;
@@ -178,6 +183,8 @@ private:
         roundTrips_ += x.roundTrips;
         roundTripFailures_ += x.roundTripFailures;
         processRuns_ += int(x.processRuns);
+        restoreChecks_ += x.restoreChecks;
+        restoreCheckFailures_ += x.restoreCheckFailures;
         for (auto& note : x.notes) notes_.push_back(note);
         std::map<std::string, int> plainResult;  // target -> state its tap without an item led to
         for (Tried& t : x.tried) {
@@ -297,7 +304,8 @@ private:
                              t.script,
                              t.lost});
         return {x.restored,   x.mismatch,          x.look,        x.notes,
-                x.roundTrips, x.roundTripFailures, x.processRuns, tried};
+                x.roundTrips, x.roundTripFailures, x.processRuns, tried,
+                x.restoreChecks, x.restoreCheckFailures};
     }
     static Expansion fromJson(const Json& j) {
         Expansion x;
@@ -308,6 +316,8 @@ private:
         x.roundTrips = j[4];
         x.roundTripFailures = j[5];
         x.processRuns = j[6];
+        x.restoreChecks = j[8];
+        x.restoreCheckFailures = j[9];
         for (const Json& t : j[7]) {
             Tried tr;
             tr.action = actionFrom(t[0]);
@@ -355,6 +365,31 @@ private:
         return int(table.size());  // every row passed: no hint
     }
     void seenHintRow(int id) { hintRows_[hintRow(nodes_[size_t(id)].record)].push_back(id); }
+
+    // The state as the quick restore left it against the same state through
+    // a new session and a scene load: every object and field alike.
+    void checkRestore(int id, Expansion& x) {
+        const Node& n = nodes_[size_t(id)];
+        const std::string quick = game_.sceneState();
+        ++x.restoreChecks;
+        bool ok = game_.restore(n.base);
+        for (const Action& a : n.suffix) ok = ok && game_.act(a).idle;
+        const std::string loaded = game_.sceneState();
+        if (ok && quick == loaded) return;
+        ++x.restoreCheckFailures;
+        std::istringstream a(quick), b(loaded);
+        std::string la, lb;
+        int line = 0;
+        while (true) {
+            bool ga = bool(std::getline(a, la)), gb = bool(std::getline(b, lb));
+            ++line;
+            if (!ga && !gb) break;
+            if (la != lb || ga != gb) break;
+        }
+        x.notes.push_back("state " + std::to_string(id) + " restored in the view differs from its load at line " +
+                          std::to_string(line) + ":\n  in the view: " + la + "\n  loaded:      " + lb +
+                          "\n  " + n.record.text());
+    }
 
     // Save, a new session on the same store, continue: the same progress and view.
     void roundTrip(int id, Expansion& x) {
@@ -565,6 +600,10 @@ private:
         if (so_.roundTrip)
             L.push_back("round trips " + std::to_string(roundTrips_) + " (" + std::to_string(processRuns_) +
                         " through processes), failures " + std::to_string(roundTripFailures_));
+        if (so_.checkRestores)
+            L.push_back("restores in the view checked against a load: " + std::to_string(restoreChecks_) +
+                        ", different " + std::to_string(restoreCheckFailures_));
+        rep.restoreCheckFailures = restoreCheckFailures_;
         for (auto& n : notes_) L.push_back(n);
         L.push_back(summary(rep));
         return rep;
@@ -608,6 +647,7 @@ private:
     std::unordered_map<std::string, std::string> lookOf_;
     std::map<int, std::vector<int>> hintRows_;
     std::set<int> tappedObjects_, usefulObjects_, usefulItems_;
+    long restoreChecks_ = 0, restoreCheckFailures_ = 0;
     long lossStates_ = 0, largest_ = 0, restoreMismatches_ = 0, roundTripFailures_ = 0, roundTrips_ = 0;
     int processRuns_ = 0;
     bool endingReached_ = false;

@@ -15,12 +15,15 @@ struct SearchOptions {
     std::string gameBinary;  // the kelvarro executable, for the process sample
     std::string scriptOut;   // where the shortest path to a soft-lock is written
     int jobs = 1;            // worker processes
+    bool loadScenes = false;     // every state restored through a new session and scene load
+    bool checkRestores = false;  // every quick restore compared with a load of the same state
     bool verbose = false;
 };
 
 struct SearchReport {
     long states = 0, edges = 0, softLocks = 0, largestInventory = 0;
     long itemLosses = 0, unexpanded = 0, restoreMismatches = 0, roundTripFailures = 0, stuck = 0;
+    long restoreCheckFailures = 0;
     bool endingReached = false, hintRowsMissing = false, hintRowsWrong = false;
     std::vector<std::string> lines;  // the report, last line the summary
 };

@@ -23,6 +23,7 @@ namespace {
 const char* kUsage =
     "usage: kelvarro-proof search [--max-states N] [--round-trip] [--process-sample N] [--script-out FILE] "
     "[--jobs N]\n"
+    "                             [--load-scenes] [--check-restores]\n"
     "                             [--assets DIR] [--extra-assets DIR] [--game BIN] [--verbose]\n"
     "       kelvarro-proof soak [--taps N] [--kills N] [--seed N] [--script-out FILE] [--assets DIR]\n"
     "                           [--extra-assets DIR]\n"
@@ -72,7 +73,11 @@ int main(int argc, char** argv) {
         else if (a == "--jobs") {
             value(n);
             so.jobs = int(std::max(1L, n));
-        } else if (a == "--round-trip")
+        } else if (a == "--load-scenes")
+            so.loadScenes = true;
+        else if (a == "--check-restores")
+            so.checkRestores = true;
+        else if (a == "--round-trip")
             so.roundTrip = true;
         else if (a == "--process-sample") {
             value(n);
@@ -139,7 +144,7 @@ int main(int argc, char** argv) {
         so.gameBinary = game;
         proof::SearchReport r = proof::runSearch(opt, so);
         for (auto& l : r.lines) std::cout << l << "\n";
-        rc = (r.softLocks == 0 && (r.endingReached || so.maxStates > 0) && r.roundTripFailures == 0 &&
+        rc = (r.softLocks == 0 && (r.endingReached || so.maxStates > 0) && r.roundTripFailures == 0 && r.restoreCheckFailures == 0 &&
               r.itemLosses == 0 && r.restoreMismatches == 0 && !r.hintRowsWrong &&
               (so.maxStates > 0 || !r.hintRowsMissing))
                  ? 0
