@@ -11,10 +11,12 @@
 #include <set>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Folding.h"
 #include "ProcessRun.h"
 #include "app/GameProbe.h"
 #include "objects/EscapeObjManager.h"
@@ -48,7 +50,15 @@ constexpr int kGoal = -2;
 
 class Search {
 public:
-    Search(const app::Options& o, const SearchOptions& so) : game_(o), so_(so) {}
+    Search(const app::Options& o, const SearchOptions& so, std::set<int> neverFold)
+        : game_(o), so_(so), folding_(so.fold ? std::move(neverFold) : std::set<int>{}) {
+        if (!so.fold)
+            for (const ItemEntry& item : content().items()) unfoldable_.insert(item.no);
+        if (!so.fold) folding_ = Folding(unfoldable_);
+    }
+
+    /// Items folded somewhere that a tap then showed to matter after all.
+    const std::set<int>& foldViolations() const { return foldViolations_; }
 
     SearchReport run() {
         SearchReport rep;
@@ -82,9 +92,12 @@ public:
     }
 
 private:
+    std::string stateKey(const Record& r, const std::string& view) const { return folding_.key(r) + "#" + view; }
+
     int add(const Record& r, const std::string& view, const Record& base, std::vector<Action> suffix,
             int parent, int parentEdge) {
-        std::string key = r.progressKey() + "#" + view;
+        unfolded_.insert(std::hash<std::string>{}(r.progressKey() + "#" + view));
+        std::string key = stateKey(r, view);
         if (auto it = index_.find(key); it != index_.end()) return it->second;
         Node n;
         n.record = r;
@@ -135,7 +148,7 @@ private:
         const Node& n = nodes_[size_t(id)];
         if (so_.checkRestores) checkRestore(id, x);
         const std::string view = game_.viewKey();
-        x.mismatch = n.record.progressKey() + "#" + view != n.key;
+        x.mismatch = stateKey(n.record, view) != n.key;
         if (x.mismatch) {
             std::string taps;
             for (const Action& a : n.suffix) taps += "; " + a.label;
@@ -162,7 +175,7 @@ private:
                 for (int v : game_.itemsOnPoles()) held.push_back(v);
                 for (int v : lostItems(t.record, held)) t.lost += (t.lost.empty() ? "" : " ") + itemName(v);
             }
-            atState = t.outcome.idle && !t.outcome.ending && t.record.progressKey() + "#" + t.view == n.key;
+            atState = t.outcome.idle && !t.outcome.ending && stateKey(t.record, t.view) == n.key;
             x.tried.push_back(std::move(t));
         }
         return x;
@@ -346,15 +359,25 @@ private:
             if (a.slot < 0) {
                 plain[name] = to;
             } else {
+                const int item = nodes_[size_t(from)].record.items[size_t(a.slot)];
                 auto it = plain.find(name);
-                if (it == plain.end() || it->second != to)
-                    usefulItems_.insert(nodes_[size_t(from)].record.items[size_t(a.slot)]);
+                if (it == plain.end() || it->second != to) {
+                    usefulItems_.insert(item);
+                    if (isSpent(from, item)) foldViolations_.insert(item);
+                }
             }
         } else if (a.kind == Action::Combine) {
             const auto& items = nodes_[size_t(from)].record.items;
             usefulItems_.insert(items[size_t(a.first)]);
             usefulItems_.insert(items[size_t(a.second)]);
+            for (int item : {items[size_t(a.first)], items[size_t(a.second)]})
+                if (isSpent(from, item)) foldViolations_.insert(item);
         }
+    }
+
+    bool isSpent(int id, int item) const {
+        auto s = folding_.spent(nodes_[size_t(id)].record);
+        return std::find(s.begin(), s.end(), item) != s.end();
     }
 
     int hintRow(const Record& r) const {
@@ -528,6 +551,7 @@ private:
             }
         }
         rep.states = long(N);
+        rep.unfolded = long(unfolded_.size());
         rep.edges = long(edges.size());
         rep.largestInventory = largest_;
         rep.endingReached = endingReached_;
@@ -605,6 +629,7 @@ private:
                         ", different " + std::to_string(restoreCheckFailures_));
         rep.restoreCheckFailures = restoreCheckFailures_;
         for (auto& n : notes_) L.push_back(n);
+        L.push_back("unfolded states " + std::to_string(rep.unfolded) + " (each record reached, before folding)");
         L.push_back(summary(rep));
         return rep;
     }
@@ -642,6 +667,9 @@ private:
     SearchOptions so_;
     std::vector<Node> nodes_;
     std::unordered_map<std::string, int> index_;
+    Folding folding_;
+    std::set<int> unfoldable_, foldViolations_;
+    std::unordered_set<size_t> unfolded_;  // every state reached, by its unfolded key
     std::string scratch_;
     std::vector<std::string> opening_, notes_;
     std::unordered_map<std::string, std::string> lookOf_;
@@ -656,8 +684,22 @@ private:
 }  // namespace
 
 SearchReport runSearch(const app::Options& options, const SearchOptions& so) {
-    Search s(options, so);
-    return s.run();
+    // An item folded away that a tap then showed to matter makes the run
+    // void: it is searched again with that item kept.
+    std::set<int> never;
+    std::vector<std::string> redone;
+    while (true) {
+        Search s(options, so, never);
+        SearchReport rep = s.run();
+        if (s.foldViolations().empty()) {
+            rep.lines.insert(rep.lines.begin(), redone.begin(), redone.end());
+            return rep;
+        }
+        for (int item : s.foldViolations()) {
+            never.insert(item);
+            redone.push_back("folding " + itemName(item) + " was wrong (a tap with it mattered): searched again");
+        }
+    }
 }
 
 }  // namespace kel::proof

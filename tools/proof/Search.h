@@ -17,11 +17,12 @@ struct SearchOptions {
     int jobs = 1;            // worker processes
     bool loadScenes = false;     // every state restored through a new session and scene load
     bool checkRestores = false;  // every quick restore compared with a load of the same state
+    bool fold = true;            // spent items folded (Folding.h)
     bool verbose = false;
 };
 
 struct SearchReport {
-    long states = 0, edges = 0, softLocks = 0, largestInventory = 0;
+    long states = 0, unfolded = 0, edges = 0, softLocks = 0, largestInventory = 0;
     long itemLosses = 0, unexpanded = 0, restoreMismatches = 0, roundTripFailures = 0, stuck = 0;
     long restoreCheckFailures = 0;
     bool endingReached = false, hintRowsMissing = false, hintRowsWrong = false;

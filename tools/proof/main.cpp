@@ -23,7 +23,7 @@ namespace {
 const char* kUsage =
     "usage: kelvarro-proof search [--max-states N] [--round-trip] [--process-sample N] [--script-out FILE] "
     "[--jobs N]\n"
-    "                             [--load-scenes] [--check-restores]\n"
+    "                             [--load-scenes] [--check-restores] [--no-folding]\n"
     "                             [--assets DIR] [--extra-assets DIR] [--game BIN] [--verbose]\n"
     "       kelvarro-proof soak [--taps N] [--kills N] [--seed N] [--script-out FILE] [--assets DIR]\n"
     "                           [--extra-assets DIR]\n"
@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
             so.loadScenes = true;
         else if (a == "--check-restores")
             so.checkRestores = true;
+        else if (a == "--no-folding")
+            so.fold = false;
         else if (a == "--round-trip")
             so.roundTrip = true;
         else if (a == "--process-sample") {

@@ -1,0 +1,91 @@
+#include "Folding.h"
+
+#include <algorithm>
+
+#include "inventory/ItemController.h"
+#include "scene/SceneData.h"
+#include "state/Content.h"
+#include "state/Enums.h"
+
+namespace kel::proof {
+namespace {
+
+int switchOf(const Record& r, int i) { return i >= 0 && i < int(r.switches.size()) ? r.switches[size_t(i)] : 0; }
+
+// Whether the row can only fit while one of `products` is still not made.
+bool needsUnmade(const HintRow& row, const std::vector<int>& products) {
+    auto unmade = [&](int sw, int value) {
+        return value == NON && std::find(products.begin(), products.end(), sw) != products.end();
+    };
+    if (row.orSw < 0 && unmade(row.sw, row.value)) return true;
+    for (const auto& [sw, value] : row.also)
+        if (unmade(sw, value)) return true;
+    return false;
+}
+
+bool reads(const HintRow& row, int sw) {
+    if (row.sw == sw || row.orSw == sw) return true;
+    for (const auto& cond : row.also)
+        if (cond.first == sw) return true;
+    return false;
+}
+
+}  // namespace
+
+int hintRowOf(const Record& r) {
+    const auto& table = hintTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (hintFits(table[i], [&](int sw) { return switchOf(r, sw); })) return int(i);
+    return int(table.size());
+}
+
+Folding::Folding(std::set<int> never) {
+    const Content& c = content();
+    for (const ItemEntry& item : c.items()) {
+        if (never.count(item.no)) continue;
+        Rule rule;
+        rule.item = item.no;
+        rule.sw = item.sw;
+        for (const RecipeEntry& recipe : c.recipes())
+            if (recipe.first == item.no || recipe.second == item.no)
+                if (const ItemEntry* made = c.item(recipe.makes)) rule.productSwitches.push_back(made->sw);
+        // An item in no recipe is needed by objects alone: never folded.
+        if (rule.productSwitches.empty() || rule.sw < 0) continue;
+        for (const HintRow& row : hintTable())
+            if (reads(row, rule.sw) && !needsUnmade(row, rule.productSwitches)) rule.hintsAllow = false;
+        if (rule.hintsAllow) rules_.push_back(rule);
+    }
+}
+
+bool Folding::foldable(int item) const {
+    return std::any_of(rules_.begin(), rules_.end(), [&](const Rule& r) { return r.item == item; });
+}
+
+std::vector<int> Folding::spent(const Record& r) const {
+    std::vector<int> out;
+    for (const Rule& rule : rules_) {
+        const int state = switchOf(r, rule.sw);
+        if (state != NON && state != GET) continue;
+        bool made = std::all_of(rule.productSwitches.begin(), rule.productSwitches.end(),
+                                [&](int sw) { return switchOf(r, sw) != NON; });
+        if (!made) continue;
+        // Past the bar's slots an item pushes another out of reach.
+        if (r.items.size() > size_t(ItemController::ITEM_MAX)) continue;
+        out.push_back(rule.item);
+    }
+    return out;
+}
+
+std::string Folding::key(const Record& r) const {
+    const std::vector<int> gone = spent(r);
+    if (gone.empty()) return r.progressKey();
+    Record f = r;
+    for (int item : gone) {
+        f.items.erase(std::remove(f.items.begin(), f.items.end(), item), f.items.end());
+        for (const Rule& rule : rules_)
+            if (rule.item == item && rule.sw < int(f.switches.size())) f.switches[size_t(rule.sw)] = -1;
+    }
+    return f.progressKey() + "|hint " + std::to_string(hintRowOf(r));
+}
+
+}  // namespace kel::proof
