@@ -423,13 +423,22 @@ Outcome Game::settle(double seconds) {
     return out;
 }
 
-Outcome Game::act(const Action& a) {
+Outcome Game::clearSelection(int slot) {
+    auto p = slotPoint(slot);
+    if (!p) return {false, false, false, -1, false, "no slot"};
+    tap(*p);
+    frames(20);  // the window's opening animation refuses taps
+    tap(*p);
+    return settle();
+}
+
+Outcome Game::act(const Action& a, const std::function<bool()>& keepSelection) {
     Outcome o;
     switch (a.kind) {
         case Action::Tap:
             if (a.slot >= 0) {
                 auto p = slotPoint(a.slot);
-                if (!p) return {false, false, false, -1, "no slot"};
+                if (!p) return {false, false, false, -1, false, "no slot"};
                 tap(*p);
             }
             tap(a.point);
@@ -437,31 +446,31 @@ Outcome Game::act(const Action& a) {
             break;
         case Action::MoveDown: {
             auto p = objectPoint("moveDown");
-            if (!p) return {false, false, false, -1, "no move-down"};
+            if (!p) return {false, false, false, -1, false, "no move-down"};
             tap(*p);
             o = settle();
             break;
         }
         case Action::BackContinue: {
             auto p = objectPoint("back");
-            if (!p) return {false, false, false, -1, "no back button"};
+            if (!p) return {false, false, false, -1, false, "no back button"};
             tap(*p);
             if (!waitFor(
                     *this, [] { return inScene("TitleScene") && !app::pendingWork(Engine::get()); }, 15))
-                return {false, false, false, -1, "the title never came"};
+                return {false, false, false, -1, false, "the title never came"};
             frames(12);
             auto c = objectPoint("continue");
-            if (!c) return {false, false, false, -1, "no continue button"};
+            if (!c) return {false, false, false, -1, false, "no continue button"};
             tap(*c);
             if (!waitFor(
                     *this, [] { return inScene("GameScene") && !app::pendingWork(Engine::get()); }, 15))
-                return {false, false, false, -1, "the game scene never came back"};
+                return {false, false, false, -1, false, "the game scene never came back"};
             o = settle();
             break;
         }
         case Action::Combine: {
             auto p1 = slotPoint(a.first), p2 = slotPoint(a.second);
-            if (!p1 || !p2) return {false, false, false, -1, "no slot"};
+            if (!p1 || !p2) return {false, false, false, -1, false, "no slot"};
             tap(*p1);
             tap(*p1);
             frames(20);  // the window's opening animation refuses taps
@@ -475,11 +484,12 @@ Outcome Game::act(const Action& a) {
     // A selection left over is cleared the player's way: the selected slot
     // twice (the window opens on it, then closes and lets go).
     if (o.idle && !o.ending && o.wasSelected) {
-        if (auto p = slotPoint(o.selectedSlot)) {
-            tap(*p);
-            frames(20);
-            tap(*p);
-            Outcome again = settle();
+        if (keepSelection && keepSelection()) {
+            o.keptSelection = true;
+            return o;
+        }
+        if (slotPoint(o.selectedSlot)) {
+            Outcome again = clearSelection(o.selectedSlot);
             again.wasSelected = o.wasSelected;
             again.selectedSlot = o.selectedSlot;
             o = again;
@@ -617,8 +627,18 @@ std::string Game::sceneState() const {
     // which sets it anew: only what is active counts. The clock and the
     // tutorial panel (gone once dismissed, and a visit without it keeps the
     // same lock-out) are no part of what a tap can meet.
+    // An empty slot refuses every tap by itself, whatever its button says
+    // (it is greyed or not by the last release of the bar).
+    std::set<GameObject*> emptySlots;
+    if (GameManager* gm = progress())
+        for (int k = int(gm->items.size()); k < ItemController::ITEM_MAX; ++k)
+            if (GameObject* slot = app::probe::slot(k)) emptySlots.insert(slot);
     std::function<void(GameObject*, int)> walk = [&](GameObject* o, int depth) {
         if (!o->activeSelf()) return;
+        if (emptySlots.count(o)) {
+            s << std::string(size_t(depth), ' ') << o->name() << " (empty slot)\n";
+            return;
+        }
         s << std::string(size_t(depth), ' ') << o->name();
         Vec3 p = o->localPosition();
         s << " @" << fmt(p.x) << ',' << fmt(p.y) << '\n';

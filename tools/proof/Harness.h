@@ -3,6 +3,7 @@
 // the drive script taps, and read through the drive script's probe.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ struct Outcome {
     bool ending = false;       // the ending view was reached
     bool wasSelected = false;  // an item stayed selected (the player clears it with two taps)
     int selectedSlot = -1;
+    bool keptSelection = false;  // left selected on purpose (act's keepSelection)
     std::string why;  // when not idle
 };
 
@@ -69,7 +71,13 @@ public:
     /// The title's continue, after a quit and a new session on the same store.
     bool restartAndContinue(bool kill);
 
-    Outcome act(const Action& a);
+    /// Plays an action until the game is idle again. An item left selected
+    /// is let go the player's way (clearSelection) unless `keepSelection`
+    /// says otherwise: the next tap then selects another slot over it.
+    Outcome act(const Action& a, const std::function<bool()>& keepSelection = {});
+    /// Lets go of the item selected in `slot` as a player does: the slot
+    /// twice (the window opens on it, then closes and lets go).
+    Outcome clearSelection(int slot);
     /// Runs frames until idle, answering what waits for a tap (messages, the
     /// tutorial panel, a gained item's window, an inspection window).
     Outcome settle(double seconds = 60);

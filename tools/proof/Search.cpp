@@ -157,16 +157,33 @@ private:
         }
         if (n.suffix.empty()) x.look = game_.viewLook();
         if (so_.roundTrip) roundTrip(id, x);
-        std::vector<Action> acts = game_.actions();
+        std::vector<Action> acts = inPlayOrder(game_.actions());
         // Most taps leave the state as it was (an item the object ignores):
-        // the game is then already where the next tap starts from.
+        // the game is then already where the next tap starts from, or there
+        // with an item still selected (`lingering`), which the next tap's
+        // own slot selects over, as a player picking another item does.
         bool atState = true;
+        int lingering = -1;
         for (size_t k = 0; k < acts.size(); ++k) {
-            if (!atState && !restore(id)) break;
+            const Action& a = acts[k];
+            const bool itemTap = a.kind == Action::Tap && a.slot >= 0;
+            if (atState && lingering >= 0 && (!itemTap || a.slot == lingering)) {
+                Outcome let = game_.clearSelection(lingering);
+                atState = let.idle && stateKey(game_.record(), game_.viewKey()) == n.key;
+                lingering = -1;
+            }
+            if (!atState) {
+                if (!restore(id)) break;
+                lingering = -1;
+            }
+            const bool nextOtherSlot = k + 1 < acts.size() && acts[k + 1].kind == Action::Tap &&
+                                       acts[k + 1].slot >= 0 && acts[k + 1].slot != a.slot;
+            auto keep = [&] { return nextOtherSlot && stateKey(game_.record(), game_.viewKey()) == n.key; };
             Tried t;
-            t.action = acts[k];
+            t.action = a;
+            if (so_.checkRestores && lingering >= 0) checkOverSelection(id, a, x);
             startRecording(&t.script);
-            t.outcome = game_.act(t.action);
+            t.outcome = game_.act(t.action, keep);
             stopRecording();
             t.record = game_.record();
             t.view = game_.viewKey();
@@ -176,6 +193,7 @@ private:
                 for (int v : lostItems(t.record, held)) t.lost += (t.lost.empty() ? "" : " ") + itemName(v);
             }
             atState = t.outcome.idle && !t.outcome.ending && stateKey(t.record, t.view) == n.key;
+            lingering = t.outcome.keptSelection ? a.slot : -1;
             x.tried.push_back(std::move(t));
         }
         return x;
@@ -335,7 +353,7 @@ private:
             Tried tr;
             tr.action = actionFrom(t[0]);
             const Json& o = t[1];
-            tr.outcome = {o[0].get<bool>(), o[1].get<bool>(), o[2].get<bool>(), o[3].get<int>(),
+            tr.outcome = {o[0].get<bool>(), o[1].get<bool>(), o[2].get<bool>(), o[3].get<int>(), false,
                           o[4].get<std::string>()};
             tr.record = recordFrom(t[2]);
             tr.view = t[3];
@@ -388,6 +406,62 @@ private:
         return int(table.size());  // every row passed: no hint
     }
     void seenHintRow(int id) { hintRows_[hintRow(nodes_[size_t(id)].record)].push_back(id); }
+
+    // The actions in the order that lets the most of them start where the
+    // last one left the game: taps without an item and the other actions
+    // first, then the taps with an item, target by target, each target's
+    // slots turned so that its first differs from the one before it.
+    static std::vector<Action> inPlayOrder(const std::vector<Action>& acts) {
+        std::vector<Action> out;
+        std::vector<std::vector<Action>> byTarget;
+        std::map<std::pair<float, float>, size_t> targetOf;
+        for (const Action& a : acts) {
+            if (a.kind != Action::Tap || a.slot < 0) {
+                out.push_back(a);
+                continue;
+            }
+            auto [it, fresh] = targetOf.insert({{a.point.x, a.point.y}, byTarget.size()});
+            if (fresh) byTarget.emplace_back();
+            byTarget[it->second].push_back(a);
+        }
+        int last = -1;
+        for (auto& group : byTarget) {
+            if (group.size() > 1 && group.front().slot == last)
+                std::rotate(group.begin(), group.begin() + 1, group.end());
+            for (const Action& a : group) out.push_back(a);
+            last = group.back().slot;
+        }
+        return out;
+    }
+
+    // A tap with an item played over another item left selected, against the
+    // same tap from the state itself: the game must end up the same.
+    void checkOverSelection(int id, const Action& a, Expansion& x) {
+        ++x.restoreChecks;
+        Outcome over = game_.act(a);
+        const std::string overState = game_.sceneState();
+        const Record overRecord = game_.record();
+        bool ok = restore(id);
+        Outcome plain = game_.act(a);
+        if (ok && over.idle == plain.idle && overRecord == game_.record() && overState == game_.sceneState())
+            ;
+        else {
+            ++x.restoreCheckFailures;
+            std::string where = over.idle != plain.idle ? "rest" : overRecord != game_.record() ? "progress" : "scene";
+            if (where == "scene") {
+                std::istringstream sa(overState), sb(game_.sceneState());
+                std::string la, lb;
+                while (std::getline(sa, la) && std::getline(sb, lb) && la == lb) {
+                }
+                where += ":\n    over: " + la + "\n    from the state: " + lb;
+            }
+            x.notes.push_back("state " + std::to_string(id) + ": " + a.label +
+                              " over another selected item ends elsewhere than from the state itself (" + where +
+                              ")");
+        }
+        // Back where the search expects the game: the state, the item left selected.
+        restore(id);
+    }
 
     // The state as the quick restore left it against the same state through
     // a new session and a scene load: every object and field alike.
