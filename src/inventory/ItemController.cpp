@@ -206,6 +206,7 @@ void ItemController::pushCheckItemBtn(int pushBoxNo) {
 }
 
 ITEM_NO ItemController::nowSelectingItem() {
+    ++selectionReads;
     if (selectingBoxNo == NONSELECT) return ITEM_NON;
     std::vector<int>* items = itemList();
     if (!items || selectingBoxNo < 0 || selectingBoxNo >= static_cast<int>(items->size())) return ITEM_NON;

@@ -34,6 +34,9 @@ public:
     void pushCheckItemBtn(int pushBoxNo);
     /// The selected item, ITEM_NON when nothing is selected.
     ITEM_NO nowSelectingItem();
+    /// How often anything asked nowSelectingItem, in any controller: a tap
+    /// during which nobody asked played the same whatever was selected.
+    static inline long selectionReads = 0;
     void unSelecting();
     /// Appends and saves; the icon shows at the next redraw.
     void addItem(ITEM_NO itemNo);

@@ -433,6 +433,13 @@ Outcome Game::clearSelection(int slot) {
 }
 
 Outcome Game::act(const Action& a, const std::function<bool()>& keepSelection) {
+    Outcome o = playAction(a);
+    o.askedSelection = ItemController::selectionReads != readsBefore_;
+    return finishAction(o, keepSelection);
+}
+
+Outcome Game::playAction(const Action& a) {
+    readsBefore_ = ItemController::selectionReads;
     Outcome o;
     switch (a.kind) {
         case Action::Tap:
@@ -481,6 +488,10 @@ Outcome Game::act(const Action& a, const std::function<bool()>& keepSelection) {
             break;
         }
     }
+    return o;
+}
+
+Outcome Game::finishAction(Outcome o, const std::function<bool()>& keepSelection) {
     // A selection left over is cleared the player's way: the selected slot
     // twice (the window opens on it, then closes and lets go).
     if (o.idle && !o.ending && o.wasSelected) {
@@ -492,6 +503,7 @@ Outcome Game::act(const Action& a, const std::function<bool()>& keepSelection) {
             Outcome again = clearSelection(o.selectedSlot);
             again.wasSelected = o.wasSelected;
             again.selectedSlot = o.selectedSlot;
+            again.askedSelection = o.askedSelection;
             o = again;
         }
     }

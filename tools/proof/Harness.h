@@ -46,6 +46,7 @@ struct Outcome {
     int selectedSlot = -1;
     bool keptSelection = false;  // left selected on purpose (act's keepSelection)
     std::string why;  // when not idle
+    bool askedSelection = true;  // something asked which item was selected meanwhile
 };
 
 class Game {
@@ -112,6 +113,9 @@ public:
     void endSession(bool kill);
 
 private:
+    Outcome playAction(const Action& a);
+    Outcome finishAction(Outcome o, const std::function<bool()>& keepSelection);
+    long readsBefore_ = 0;
     app::Options options_;
     std::unique_ptr<app::Platform> platform_;
     std::unique_ptr<app::Session> session_;

@@ -29,7 +29,6 @@ namespace {
 struct Edge {
     int to;
     Action action;
-    std::vector<std::string> script;
 };
 
 struct Node {
@@ -62,20 +61,17 @@ public:
 
     SearchReport run() {
         SearchReport rep;
-        std::vector<std::string> opening;
-        startRecording(&opening);
-        bool ok = game_.startNewGame();
-        stopRecording();
-        if (!ok) {
+        if (!game_.startNewGame()) {
             rep.lines.push_back("the new game never reached an idle first cell");
             rep.lines.push_back(summary(rep));
             return rep;
         }
-        opening_ = opening;
         add(game_.record(), game_.viewKey(), game_.record(), {}, -1, -1);
         const auto t0 = std::chrono::steady_clock::now();
         scratch_ = makeTempDir("kelvarro-search");
-        const size_t batch = so_.jobs > 1 ? size_t(so_.jobs) * 24 : 1;
+        // Workers are forked for each batch: large batches spread the uneven
+        // states evenly and fork less often.
+        const size_t batch = so_.jobs > 1 ? size_t(so_.jobs) * 64 : 1;
         for (size_t next = 0; next < nodes_.size();) {
             size_t end = std::min(nodes_.size(), next + batch);
             if (so_.maxStates > 0) end = std::min(end, size_t(so_.maxStates));
@@ -128,7 +124,6 @@ private:
         Outcome outcome;
         Record record;
         std::string view;
-        std::vector<std::string> script;
         std::string lost;  // items the switches owe that the bar and poles lack
     };
     struct Expansion {
@@ -136,6 +131,7 @@ private:
         std::string look;  // the view as loaded, when the state is a loaded view
         std::vector<std::string> notes;
         long roundTrips = 0, roundTripFailures = 0, processRuns = 0, restoreChecks = 0, restoreCheckFailures = 0;
+        long answeredByPlainTap = 0;
         std::vector<Tried> tried;
     };
 
@@ -164,9 +160,20 @@ private:
         // own slot selects over, as a player picking another item does.
         bool atState = true;
         int lingering = -1;
+        // Targets whose tap without an item never asked which item was
+        // selected: with any item the same code runs, to the same end.
+        std::map<std::pair<float, float>, size_t> blind;
         for (size_t k = 0; k < acts.size(); ++k) {
             const Action& a = acts[k];
             const bool itemTap = a.kind == Action::Tap && a.slot >= 0;
+            auto same = itemTap ? blind.find({a.point.x, a.point.y}) : blind.end();
+            if (same != blind.end() && !so_.checkRestores) {
+                Tried t = x.tried[same->second];
+                t.action = a;
+                x.tried.push_back(std::move(t));
+                ++x.answeredByPlainTap;
+                continue;
+            }
             if (atState && lingering >= 0 && (!itemTap || a.slot == lingering)) {
                 Outcome let = game_.clearSelection(lingering);
                 atState = let.idle && stateKey(game_.record(), game_.viewKey()) == n.key;
@@ -182,9 +189,7 @@ private:
             Tried t;
             t.action = a;
             if (so_.checkRestores && lingering >= 0) checkOverSelection(id, a, x);
-            startRecording(&t.script);
             t.outcome = game_.act(t.action, keep);
-            stopRecording();
             t.record = game_.record();
             t.view = game_.viewKey();
             if (t.outcome.idle && !t.outcome.ending) {
@@ -194,6 +199,19 @@ private:
             }
             atState = t.outcome.idle && !t.outcome.ending && stateKey(t.record, t.view) == n.key;
             lingering = t.outcome.keptSelection ? a.slot : -1;
+            if (a.kind == Action::Tap && a.slot < 0 && t.outcome.idle && !t.outcome.ending &&
+                !t.outcome.askedSelection)
+                blind[{a.point.x, a.point.y}] = x.tried.size();
+            if (same != blind.end()) {
+                // Checked: played all the same, it must end where the plain tap did.
+                const Tried& p = x.tried[same->second];
+                ++x.restoreChecks;
+                if (stateKey(p.record, p.view) != stateKey(t.record, t.view) || p.outcome.idle != t.outcome.idle) {
+                    ++x.restoreCheckFailures;
+                    x.notes.push_back("state " + std::to_string(id) + ": " + a.label +
+                                      " ends elsewhere than the same tap without an item, which never asked for one");
+                }
+            }
             x.tried.push_back(std::move(t));
         }
         return x;
@@ -216,6 +234,7 @@ private:
         processRuns_ += int(x.processRuns);
         restoreChecks_ += x.restoreChecks;
         restoreCheckFailures_ += x.restoreCheckFailures;
+        answeredByPlainTap_ += x.answeredByPlainTap;
         for (auto& note : x.notes) notes_.push_back(note);
         std::map<std::string, int> plainResult;  // target -> state its tap without an item led to
         for (Tried& t : x.tried) {
@@ -251,7 +270,7 @@ private:
                                      std::to_string(id) + ": now " + t.record.text());
             }
             noteUse(id, a, to, plainResult);
-            nodes_[size_t(id)].edges.push_back({to, a, std::move(t.script)});
+            nodes_[size_t(id)].edges.push_back({to, a});
         }
         nodes_[size_t(id)].expanded = true;
     }
@@ -332,11 +351,10 @@ private:
                               t.outcome.why},
                              toJson(t.record),
                              t.view,
-                             t.script,
                              t.lost});
         return {x.restored,   x.mismatch,          x.look,        x.notes,
                 x.roundTrips, x.roundTripFailures, x.processRuns, tried,
-                x.restoreChecks, x.restoreCheckFailures};
+                x.restoreChecks, x.restoreCheckFailures, x.answeredByPlainTap};
     }
     static Expansion fromJson(const Json& j) {
         Expansion x;
@@ -349,6 +367,7 @@ private:
         x.processRuns = j[6];
         x.restoreChecks = j[8];
         x.restoreCheckFailures = j[9];
+        x.answeredByPlainTap = j[10];
         for (const Json& t : j[7]) {
             Tried tr;
             tr.action = actionFrom(t[0]);
@@ -357,8 +376,7 @@ private:
                           o[4].get<std::string>()};
             tr.record = recordFrom(t[2]);
             tr.view = t[3];
-            tr.script = t[4].get<std::vector<std::string>>();
-            tr.lost = t[5].get<std::string>();
+            tr.lost = t[4].get<std::string>();
             x.tried.push_back(std::move(tr));
         }
         return x;
@@ -546,13 +564,22 @@ private:
         out << "# The shortest way from a fresh install to a state from which the\n"
                "# ending can no longer be reached: "
             << why << "\n# " << nodes_[size_t(id)].record.text() << "\n";
-        for (auto& l : opening_) out << l << "\n";
+        // The path played again from a new game, as the script will play it.
+        std::vector<std::string> lines;
+        startRecording(&lines);
+        game_.startNewGame();
+        stopRecording();
+        for (auto& l : lines) out << l << "\n";
         auto chain = pathTo(id);
         for (size_t i = 1; i < chain.size(); ++i) {
             const Node& n = nodes_[size_t(chain[i])];
             const Edge& e = nodes_[size_t(n.parent)].edges[size_t(n.parentEdge)];
             out << "# " << e.action.label << "\n";
-            for (auto& l : e.script) out << l << "\n";
+            lines.clear();
+            startRecording(&lines);
+            game_.act(e.action);
+            stopRecording();
+            for (auto& l : lines) out << l << "\n";
         }
         out << "expect area " << areaName(nodes_[size_t(id)].record.area) << "\n";
         out << "expect items";
@@ -745,11 +772,11 @@ private:
     std::set<int> unfoldable_, foldViolations_;
     std::unordered_set<size_t> unfolded_;  // every state reached, by its unfolded key
     std::string scratch_;
-    std::vector<std::string> opening_, notes_;
+    std::vector<std::string> notes_;
     std::unordered_map<std::string, std::string> lookOf_;
     std::map<int, std::vector<int>> hintRows_;
     std::set<int> tappedObjects_, usefulObjects_, usefulItems_;
-    long restoreChecks_ = 0, restoreCheckFailures_ = 0;
+    long restoreChecks_ = 0, restoreCheckFailures_ = 0, answeredByPlainTap_ = 0, played_ = 0;
     long lossStates_ = 0, largest_ = 0, restoreMismatches_ = 0, roundTripFailures_ = 0, roundTrips_ = 0;
     int processRuns_ = 0;
     bool endingReached_ = false;
