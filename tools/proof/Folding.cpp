@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "inventory/ItemController.h"
-#include "scene/SceneData.h"
 #include "state/Content.h"
 #include "state/Enums.h"
 
@@ -12,32 +11,7 @@ namespace {
 
 int switchOf(const Record& r, int i) { return i >= 0 && i < int(r.switches.size()) ? r.switches[size_t(i)] : 0; }
 
-// Whether the row can only fit while one of `products` is still not made.
-bool needsUnmade(const HintRow& row, const std::vector<int>& products) {
-    auto unmade = [&](int sw, int value) {
-        return value == NON && std::find(products.begin(), products.end(), sw) != products.end();
-    };
-    if (row.orSw < 0 && unmade(row.sw, row.value)) return true;
-    for (const auto& [sw, value] : row.also)
-        if (unmade(sw, value)) return true;
-    return false;
-}
-
-bool reads(const HintRow& row, int sw) {
-    if (row.sw == sw || row.orSw == sw) return true;
-    for (const auto& cond : row.also)
-        if (cond.first == sw) return true;
-    return false;
-}
-
 }  // namespace
-
-int hintRowOf(const Record& r) {
-    const auto& table = hintTable();
-    for (size_t i = 0; i < table.size(); ++i)
-        if (hintFits(table[i], [&](int sw) { return switchOf(r, sw); })) return int(i);
-    return int(table.size());
-}
 
 Folding::Folding(std::set<int> never) {
     const Content& c = content();
@@ -51,9 +25,7 @@ Folding::Folding(std::set<int> never) {
                 if (const ItemEntry* made = c.item(recipe.makes)) rule.productSwitches.push_back(made->sw);
         // An item in no recipe is needed by objects alone: never folded.
         if (rule.productSwitches.empty() || rule.sw < 0) continue;
-        for (const HintRow& row : hintTable())
-            if (reads(row, rule.sw) && !needsUnmade(row, rule.productSwitches)) rule.hintsAllow = false;
-        if (rule.hintsAllow) rules_.push_back(rule);
+        rules_.push_back(rule);
     }
 }
 
@@ -85,7 +57,7 @@ std::string Folding::key(const Record& r) const {
         for (const Rule& rule : rules_)
             if (rule.item == item && rule.sw < int(f.switches.size())) f.switches[size_t(rule.sw)] = -1;
     }
-    return f.progressKey() + "|hint " + std::to_string(hintRowOf(r));
+    return f.progressKey();
 }
 
 }  // namespace kel::proof

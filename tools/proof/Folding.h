@@ -1,7 +1,7 @@
 // Which progress records the search may take as one state: those that
 // differ only in items nothing can still need. Read from the content lists
-// (recipes, hint rows, the bar's size); whether the objects ignore such an
-// item is checked by the search itself on every tap it plays with one.
+// (recipes, the bar's size); whether the objects ignore such an item is
+// checked by the search itself on every tap it plays with one.
 #pragma once
 #include <set>
 #include <string>
@@ -17,28 +17,22 @@ public:
     explicit Folding(std::set<int> never = {});
 
     /// The items of `r` that nothing can still need: each recipe taking it has
-    /// made its product, its switch says taken or not (never used up), the bar
-    /// holds it with room to spare, and every hint row that reads its switch
-    /// needs one of those products not made.
+    /// made its product, its switch says taken or not (never used up), and
+    /// the bar has a slot for every item held.
     std::vector<int> spent(const Record& r) const;
     /// The record's key with its spent items left out (held or not, in the
-    /// bar and in their switches) and the hint row it shows added: what the
-    /// future of the game depends on. The plain progress key when none is spent.
+    /// bar and in their switches): what the future of the game depends on.
+    /// The plain progress key when none is spent.
     std::string key(const Record& r) const;
-    /// Whether the item may ever be folded (it takes part in a recipe and the
-    /// hint rows allow it).
+    /// Whether the item may ever be folded: it takes part in a recipe.
     bool foldable(int item) const;
 
 private:
     struct Rule {
         int item = 0, sw = -1;
         std::vector<int> productSwitches;
-        bool hintsAllow = true;
     };
     std::vector<Rule> rules_;
 };
-
-/// The row of the hint table a record shows (the table's size: none).
-int hintRowOf(const Record& r);
 
 }  // namespace kel::proof

@@ -228,7 +228,7 @@ private:
                 "state " + std::to_string(id) +
                 " comes back different from how it was reached: " + nodes_[size_t(id)].record.text());
         if (!x.look.empty()) lookOf_[nodes_[size_t(id)].record.key()] = x.look;
-        seenHintRow(id);
+        seenHintRow(id, nodes_[size_t(id)].record);
         roundTrips_ += x.roundTrips;
         roundTripFailures_ += x.roundTripFailures;
         processRuns_ += int(x.processRuns);
@@ -270,6 +270,7 @@ private:
                                      std::to_string(id) + ": now " + t.record.text());
             }
             noteUse(id, a, to, plainResult);
+            if (to >= 0 && o.idle && !o.ending) seenHintRow(to, t.record);
             nodes_[size_t(id)].edges.push_back({to, a});
         }
         nodes_[size_t(id)].expanded = true;
@@ -423,7 +424,12 @@ private:
             if (hintFits(table[i], sw)) return int(i);
         return int(table.size());  // every row passed: no hint
     }
-    void seenHintRow(int id) { hintRows_[hintRow(nodes_[size_t(id)].record)].push_back(id); }
+    // A hint row shown by a record reached as state `id`: the state's own
+    // record or one folded into it, whose spent switches the row may read.
+    void seenHintRow(int id, const Record& r) {
+        const int row = hintRow(r);
+        if (hintSeen_.insert({row, id}).second) hintRows_[row].push_back({id, r});
+    }
 
     // The actions in the order that lets the most of them start where the
     // last one left the game: taps without an item and the other actions
@@ -707,9 +713,10 @@ private:
                 continue;
             }
             if (row == table.size()) continue;
-            for (int id : it->second) {
+            for (const HintSeen& seen : it->second) {
+                const int id = seen.state;
                 if (toGoal[size_t(id)] < 0) continue;  // a soft-lock speaks for itself
-                if (!hintLeadsOn(id, table[row], toGoal)) {
+                if (!hintLeadsOn(id, seen.record, table[row], toGoal)) {
                     wrong += " " + std::to_string(row + 1) + " (state " + std::to_string(id) + ")";
                     break;
                 }
@@ -735,24 +742,32 @@ private:
         return rep;
     }
 
-    // A hint is right when the switch it reads changes on the shortest way to the ending.
-    bool hintLeadsOn(int id, const HintRow& row, const std::vector<int>& toGoal) const {
-        const int start = nodes_[size_t(id)].record.switches[size_t(row.sw)];
-        const int startOr = row.orSw >= 0 ? nodes_[size_t(id)].record.switches[size_t(row.orSw)] : 0;
-        int at = id;
-        while (at >= 0) {
+    // A hint is right when the switch it reads changes on some shortest way
+    // to the ending (of several equally short ways any will do). A switch
+    // of an item spent in the record never changes: nothing needs it.
+    bool hintLeadsOn(int id, const Record& shownBy, const HintRow& row, const std::vector<int>& toGoal) const {
+        std::vector<std::pair<int, int>> watch;
+        std::set<int> frozen;
+        for (int item : folding_.spent(shownBy))
+            if (const ItemEntry* e = content().item(item)) frozen.insert(e->sw);
+        auto value = [](const Record& r, int sw) {
+            return sw >= 0 && sw < int(r.switches.size()) ? r.switches[size_t(sw)] : 0;
+        };
+        for (int sw : {row.sw, row.orSw})
+            if (sw >= 0 && !frozen.count(sw)) watch.push_back({sw, value(shownBy, sw)});
+        if (watch.empty()) return false;
+        std::vector<int> stack{id};
+        std::set<int> seen{id};
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
             const Node& n = nodes_[size_t(at)];
-            if (n.record.switches[size_t(row.sw)] != start) return true;
-            if (row.orSw >= 0 && n.record.switches[size_t(row.orSw)] != startOr) return true;
-            int next = -1;
-            for (const Edge& e : n.edges) {
-                if (e.to == kGoal) return false;
-                if (e.to >= 0 && toGoal[size_t(e.to)] >= 0 && toGoal[size_t(e.to)] < toGoal[size_t(at)]) {
-                    next = e.to;
-                    break;
-                }
-            }
-            at = next;
+            for (const auto& [sw, start] : watch)
+                if (value(n.record, sw) != start) return true;
+            for (const Edge& e : n.edges)
+                if (e.to >= 0 && toGoal[size_t(e.to)] >= 0 && toGoal[size_t(e.to)] == toGoal[size_t(at)] - 1 &&
+                    seen.insert(e.to).second)
+                    stack.push_back(e.to);
         }
         return false;
     }
@@ -774,7 +789,12 @@ private:
     std::string scratch_;
     std::vector<std::string> notes_;
     std::unordered_map<std::string, std::string> lookOf_;
-    std::map<int, std::vector<int>> hintRows_;
+    struct HintSeen {
+        int state;
+        Record record;
+    };
+    std::map<int, std::vector<HintSeen>> hintRows_;
+    std::set<std::pair<int, int>> hintSeen_;
     std::set<int> tappedObjects_, usefulObjects_, usefulItems_;
     long restoreChecks_ = 0, restoreCheckFailures_ = 0, answeredByPlainTap_ = 0, played_ = 0;
     long lossStates_ = 0, largest_ = 0, restoreMismatches_ = 0, roundTripFailures_ = 0, roundTrips_ = 0;
