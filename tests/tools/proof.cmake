@@ -13,3 +13,5 @@ set_tests_properties(proof.search_bounded proof.planted_softlock proof.soak_redu
 add_test(NAME proof.soak_planted
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/proof_soak_planted.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(proof.soak_planted PROPERTIES TIMEOUT 300)
+# The search's rules for taking records as one state.
+kel_test(proof_test SOURCES ${T}/tools/*.cpp ${T}/support/ContentEnvironment.cpp LINKS kel_proof)

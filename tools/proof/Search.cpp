@@ -762,8 +762,13 @@ private:
             const int at = stack.back();
             stack.pop_back();
             const Node& n = nodes_[size_t(at)];
+            // A state's spent switches hold whatever its first record had:
+            // no change can be read from them.
+            std::set<int> unread;
+            for (int item : folding_.spent(n.record))
+                if (const ItemEntry* e = content().item(item)) unread.insert(e->sw);
             for (const auto& [sw, start] : watch)
-                if (value(n.record, sw) != start) return true;
+                if (!unread.count(sw) && value(n.record, sw) != start) return true;
             for (const Edge& e : n.edges)
                 if (e.to >= 0 && toGoal[size_t(e.to)] >= 0 && toGoal[size_t(e.to)] == toGoal[size_t(at)] - 1 &&
                     seen.insert(e.to).second)
