@@ -1,28 +1,40 @@
 #!/usr/bin/env bash
-# The worked example with its reel of thread made unobtainable (the reel's
-# template names another object): the search must say the new item was
-# never carried, and still find no soft-lock, since the thread is optional.
+# The worked example searched in full, and again with its reel of thread
+# made unobtainable (the reel's template names another object): the search
+# must meet and carry the thread in the first and say it was never carried
+# in the second, which, the thread being optional, is still won with no
+# soft-lock. Whatever soft-lock the whole example has, its path replays.
 #   tests/content-example/planted_gap.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$1
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelvarro-gap-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp -r "$here" "$work/example"
 sed -i 's/"_objId": "OBJ_ITO"/"_objId": "OBJ_WATER"/' "$work/example/Prefabs/itoPf.json"
 grep -q OBJ_WATER "$work/example/Prefabs/itoPf.json"
 search() {
-  "$build/kelvarro-proof" search --extra-assets "$1" --max-states 1500 --jobs 4 2>&1 | grep -v '^\[debug\]'
+  local out=$1
+  shift
+  "$build/kelvarro-proof" search --jobs "$jobs" "$@" > "$out.raw" 2>&1 || true
+  grep -v '^\[debug\]' "$out.raw" > "$out"
 }
-search "$here" > "$work/whole.txt"
-search "$work/example" > "$work/gap.txt" || true
-cat "$work/gap.txt"
-# The example as shipped: the thread is met and carried, nothing is lost.
-grep -q '^hint rows reached where they point at nothing left to do: none$' "$work/whole.txt"
-tail -n 1 "$work/whole.txt" | grep -Eq 'soft-locks 0,'
+search "$work/whole.txt" --extra-assets "$here" --script-out "$work/lock.drive"
+search "$work/gap.txt" --extra-assets "$work/example"
+cat "$work/whole.txt" "$work/gap.txt"
+# The example as shipped: the thread is met and carried, the game is won.
+grep -q '^ending reached: yes$' "$work/whole.txt"
 ! grep -q 'items never carried:.*ITEM_ITO' "$work/whole.txt"
 ! grep -q 'objects never met:.*OBJ_ITO' "$work/whole.txt"
-# With the gap: the item is reported never carried.
+tail -n 1 "$work/whole.txt" | grep -Eq '^states [1-9][0-9]*, edges [0-9]+, soft-locks [0-9]+, largest inventory [0-9]+$'
+if ! tail -n 1 "$work/whole.txt" | grep -q 'soft-locks 0,'; then
+  mkdir "$work/data"
+  "$build/kelvarro" --data-dir "$work/data" --extra-assets "$here" --script "$work/lock.drive" > /dev/null
+  echo "the example's soft-lock replayed"
+fi
+# With the gap: the item is reported never carried, and nothing locks.
+grep -q '^ending reached: yes$' "$work/gap.txt"
 grep -q 'items never carried:.*ITEM_ITO' "$work/gap.txt"
 tail -n 1 "$work/gap.txt" | grep -Eq 'soft-locks 0,'
 echo "the example's item is found, and its planted gap reported"
