@@ -1,6 +1,7 @@
 #include "Search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -8,11 +9,14 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +129,7 @@ private:
         Record record;
         std::string view;
         std::string lost;  // items the switches owe that the bar and poles lack
+        int same = -1;     // an earlier one of the same expansion that ended alike
     };
     struct Expansion {
         bool restored = true, mismatch = false;
@@ -214,6 +219,15 @@ private:
             }
             x.tried.push_back(std::move(t));
         }
+        // Most actions end alike (where they began): said once, referred to after.
+        std::unordered_map<std::string, int> ends;
+        for (size_t k = 0; k < x.tried.size(); ++k) {
+            Tried& t = x.tried[k];
+            std::string end = t.record.key() + '#' + t.view + '#' + t.lost + '#' + std::to_string(t.outcome.idle) +
+                              std::to_string(t.outcome.ending) + t.outcome.why;
+            auto [it, fresh] = ends.insert({std::move(end), int(k)});
+            if (!fresh) t.same = it->second;
+        }
         return x;
     }
 
@@ -237,12 +251,20 @@ private:
         answeredByPlainTap_ += x.answeredByPlainTap;
         for (auto& note : x.notes) notes_.push_back(note);
         std::map<std::string, int> plainResult;  // target -> state its tap without an item led to
-        for (Tried& t : x.tried) {
+        std::vector<int> toOf(x.tried.size(), kGoal);
+        for (size_t k = 0; k < x.tried.size(); ++k) {
+            Tried& t = x.tried[k];
             const Action& a = t.action;
             const Outcome& o = t.outcome;
             if (a.kind == Action::Tap) markObject(a.label);
             int to;
             const int edgeNo = int(nodes_[size_t(id)].edges.size());
+            if (t.same >= 0) {
+                to = toOf[k] = toOf[size_t(t.same)];
+                noteUse(id, a, to, plainResult);
+                nodes_[size_t(id)].edges.push_back({to, a});
+                continue;
+            }
             if (o.ending) {
                 to = kGoal;
                 endingReached_ = true;
@@ -269,6 +291,7 @@ private:
                     notes_.push_back("item lost (" + t.lost + ") by " + a.label + " from state " +
                                      std::to_string(id) + ": now " + t.record.text());
             }
+            toOf[k] = to;
             noteUse(id, a, to, plainResult);
             if (to >= 0 && o.idle && !o.ending) seenHintRow(to, t.record);
             nodes_[size_t(id)].edges.push_back({to, a});
@@ -276,13 +299,22 @@ private:
         nodes_[size_t(id)].expanded = true;
     }
 
-    // Several states at once, each worker a copy of this process.
+    // Several states at once, each worker a copy of this process. The
+    // workers take the states one at a time from a shared count, so that a
+    // worker that drew slow states does not hold the others up.
     void expandBatch(size_t from, size_t to) {
         if (so_.jobs <= 1 || to - from < 2) {
             for (size_t id = from; id < to; ++id) integrate(int(id), compute(int(id)));
             return;
         }
         const size_t jobs = std::min<size_t>(size_t(so_.jobs), to - from);
+        void* shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
+                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) {
+            for (size_t id = from; id < to; ++id) integrate(int(id), compute(int(id)));
+            return;
+        }
+        auto* next = new (shared) std::atomic<size_t>(from);
         std::vector<std::pair<pid_t, std::string>> workers;
         for (size_t w = 0; w < jobs; ++w) {
             std::string file = scratch_ + "/part" + std::to_string(w) + ".json";
@@ -290,7 +322,8 @@ private:
             pid_t pid = fork();
             if (pid == 0) {
                 Json out = Json::array();
-                for (size_t id = from + w; id < to; id += jobs) out.push_back(toJson(compute(int(id))));
+                for (size_t id = next->fetch_add(1); id < to; id = next->fetch_add(1))
+                    out.push_back({id, toJson(compute(int(id)))});
                 std::ofstream f(file);
                 f << out.dump();
                 f.close();
@@ -298,7 +331,7 @@ private:
             }
             workers.push_back({pid, file});
         }
-        std::vector<std::vector<Expansion>> parts(jobs);
+        std::vector<std::optional<Expansion>> done(to - from);
         for (size_t w = 0; w < jobs; ++w) {
             int status = 0;
             waitpid(workers[w].first, &status, 0);
@@ -306,15 +339,13 @@ private:
             Json j = Json::parse(f, nullptr, false);
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !j.is_array()) {
                 notes_.push_back("a worker of the search failed; its states were explored here");
-                for (size_t id = from + w; id < to; id += jobs) parts[w].push_back(compute(int(id)));
                 continue;
             }
-            for (auto& e : j) parts[w].push_back(fromJson(e));
+            for (auto& e : j) done[e[0].get<size_t>() - from] = fromJson(e[1]);
         }
-        for (size_t id = from; id < to; ++id) {
-            size_t w = (id - from) % jobs, k = (id - from) / jobs;
-            if (k < parts[w].size()) integrate(int(id), std::move(parts[w][k]));
-        }
+        munmap(shared, sizeof(std::atomic<size_t>));
+        for (size_t id = from; id < to; ++id)
+            integrate(int(id), done[id - from] ? std::move(*done[id - from]) : compute(int(id)));
     }
 
     static Json toJson(const Record& r) {
@@ -347,12 +378,15 @@ private:
     static Json toJson(const Expansion& x) {
         Json tried = Json::array();
         for (const Tried& t : x.tried)
-            tried.push_back({toJson(t.action),
-                             {t.outcome.idle, t.outcome.ending, t.outcome.wasSelected, t.outcome.selectedSlot,
-                              t.outcome.why},
-                             toJson(t.record),
-                             t.view,
-                             t.lost});
+            if (t.same >= 0)
+                tried.push_back({toJson(t.action), t.same});
+            else
+                tried.push_back({toJson(t.action),
+                                 {t.outcome.idle, t.outcome.ending, t.outcome.wasSelected, t.outcome.selectedSlot,
+                                  t.outcome.why},
+                                 toJson(t.record),
+                                 t.view,
+                                 t.lost});
         return {x.restored,   x.mismatch,          x.look,        x.notes,
                 x.roundTrips, x.roundTripFailures, x.processRuns, tried,
                 x.restoreChecks, x.restoreCheckFailures, x.answeredByPlainTap};
@@ -371,6 +405,13 @@ private:
         x.answeredByPlainTap = j[10];
         for (const Json& t : j[7]) {
             Tried tr;
+            if (t.size() == 2) {
+                tr = x.tried[t[1].get<size_t>()];
+                tr.same = t[1];
+                tr.action = actionFrom(t[0]);
+                x.tried.push_back(std::move(tr));
+                continue;
+            }
             tr.action = actionFrom(t[0]);
             const Json& o = t[1];
             tr.outcome = {o[0].get<bool>(), o[1].get<bool>(), o[2].get<bool>(), o[3].get<int>(), false,
