@@ -29,10 +29,6 @@ Folding::Folding(std::set<int> never) {
     }
 }
 
-bool Folding::foldable(int item) const {
-    return std::any_of(rules_.begin(), rules_.end(), [&](const Rule& r) { return r.item == item; });
-}
-
 std::vector<int> Folding::spent(const Record& r) const {
     std::vector<int> out;
     for (const Rule& rule : rules_) {

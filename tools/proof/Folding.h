@@ -24,8 +24,6 @@ public:
     /// bar and in their switches): what the future of the game depends on.
     /// The plain progress key when none is spent.
     std::string key(const Record& r) const;
-    /// Whether the item may ever be folded: it takes part in a recipe.
-    bool foldable(int item) const;
 
 private:
     struct Rule {

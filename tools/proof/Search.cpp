@@ -54,10 +54,12 @@ constexpr int kGoal = -2;
 class Search {
 public:
     Search(const app::Options& o, const SearchOptions& so, std::set<int> neverFold)
-        : game_(o), so_(so), folding_(so.fold ? std::move(neverFold) : std::set<int>{}) {
-        if (!so.fold)
-            for (const ItemEntry& item : content().items()) unfoldable_.insert(item.no);
-        if (!so.fold) folding_ = Folding(unfoldable_);
+        : game_(o), so_(so), folding_(so.fold ? std::move(neverFold) : everyItem()) {}
+
+    static std::set<int> everyItem() {
+        std::set<int> all;
+        for (const ItemEntry& item : content().items()) all.insert(item.no);
+        return all;
     }
 
     /// Items folded somewhere that a tap then showed to matter after all.
@@ -88,6 +90,8 @@ public:
             next = end;
         }
         removeDir(scratch_);
+        if (so_.verbose)
+            std::cerr << "taps with an item answered by the same tap without one: " << answeredByPlainTap_ << "\n";
         return report();
     }
 
@@ -830,7 +834,7 @@ private:
     std::vector<Node> nodes_;
     std::unordered_map<std::string, int> index_;
     Folding folding_;
-    std::set<int> unfoldable_, foldViolations_;
+    std::set<int> foldViolations_;
     std::unordered_set<size_t> unfolded_;  // every state reached, by its unfolded key
     std::string scratch_;
     std::vector<std::string> notes_;
@@ -842,7 +846,7 @@ private:
     std::map<int, std::vector<HintSeen>> hintRows_;
     std::set<std::pair<int, int>> hintSeen_;
     std::set<int> tappedObjects_, usefulObjects_, usefulItems_;
-    long restoreChecks_ = 0, restoreCheckFailures_ = 0, answeredByPlainTap_ = 0, played_ = 0;
+    long restoreChecks_ = 0, restoreCheckFailures_ = 0, answeredByPlainTap_ = 0;
     long lossStates_ = 0, largest_ = 0, restoreMismatches_ = 0, roundTripFailures_ = 0, roundTrips_ = 0;
     int processRuns_ = 0;
     bool endingReached_ = false;
