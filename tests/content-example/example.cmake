@@ -6,5 +6,5 @@ add_test(NAME content_example.walkthrough
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/content-example/walkthrough.sh ${CMAKE_BINARY_DIR}
           ${CMAKE_BINARY_DIR}/drive-work/content_example)
 add_test(NAME content_example.search
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/content-example/planted_gap.sh ${CMAKE_BINARY_DIR})
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/content-example/planted_gap.sh ${CMAKE_BINARY_DIR} ${KEL_PROOF_BOUND})
 set_tests_properties(content_example.walkthrough content_example.search PROPERTIES TIMEOUT 300)

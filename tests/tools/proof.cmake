@@ -4,8 +4,15 @@
 # checked against the long way (restores in the view against loads, taps
 # over a selection and taps answered by the plain tap against taps played),
 # planted faults that the search must find with their paths, and a short soak.
+# Under the sanitizers a step costs some ten times as much: the first
+# states only, there, for what the plain build searches in full.
+if(KEL_SANITIZE)
+  set(KEL_PROOF_BOUND 3000)
+else()
+  set(KEL_PROOF_BOUND 0)
+endif()
 add_test(NAME proof.search_full
-  COMMAND bash -c "exec $<TARGET_FILE:kelvarro-proof> search --jobs $(( $(nproc) < 8 ? $(nproc) : 8 ))")
+  COMMAND bash -c "exec $<TARGET_FILE:kelvarro-proof> search --max-states ${KEL_PROOF_BOUND} --jobs $(( $(nproc) < 8 ? $(nproc) : 8 ))")
 add_test(NAME proof.search_bounded
   COMMAND kelvarro-proof search --max-states 400 --round-trip --process-sample 4)
 add_test(NAME proof.search_checked
