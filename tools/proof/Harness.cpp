@@ -665,7 +665,7 @@ std::string Game::sceneState() const {
         }
         for (auto& ch : o->children()) walk(ch.get(), depth + 1);
     };
-    if (Scene* sc = world().activeScene())
+    for (Scene* sc : world().scenes())
         for (auto& r : sc->roots()) walk(r.get(), 0);
     return s.str();
 }

@@ -93,8 +93,9 @@ public:
     std::string viewKey() const;
     /// Every escape object's visibility and sprite, and the background.
     std::string viewLook() const;
-    /// Every object of the active scene with its fields, run-time state
-    /// included: what tells a restore in the view from one through a load.
+    /// Every object of every scene (the kept one too) with its fields,
+    /// run-time state included: what tells a restore in the view from one
+    /// through a load.
     std::string sceneState() const;
     /// Items on the four-pole device's poles right now.
     std::vector<int> itemsOnPoles() const;
