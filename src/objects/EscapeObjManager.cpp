@@ -130,6 +130,10 @@ bool EscapeObjManager::checkSetEventAndInit() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return true;  // no progress to read: the template's look stands
     auto sw = [gm](int s) { return gm->CheckEvSwitch(s); };
+    // Conditions the lists set on the object's presence come first.
+    if (const ObjectEntry* entry = content().object(_objId))
+        for (const auto& [s, v] : entry->shownWhile)
+            if (sw(s) != v) return false;
     auto hide = [this] { setSpriteShown(false); };
     auto background = [this](const char* name) {
         if (GameSceneManager* gsm = scene()) gsm->changeBg(name);

@@ -50,6 +50,9 @@ struct ObjectEntry {
     bool deep = false;  ///< the way is a deep fade rather than a cut
     int gives = 0;      ///< an item picked up with one tap; shown while its switch is NON
     bool taps = true;   ///< false: the object itself answers no tap
+    /// (switch, value) pairs that must all hold for the object to be in its
+    /// view when the view is entered; otherwise it is gone.
+    std::vector<std::pair<int, int>> shownWhile;
 };
 
 /// Two items combined in the item window make a third.

@@ -119,6 +119,24 @@ private:
             list.push_back({e, file, index});
             return;
         }
+        if (section == "hints" && additions && e.contains("change")) {
+            // ["SWITCH", "VALUE"]: changes the fields it names of the first row testing that.
+            const Json& c = e["change"];
+            auto at = list.end();
+            if (c.is_array() && c.size() == 2)
+                at = std::find_if(list.begin(), list.end(), [&](const RawEntry& r) {
+                    return r.data.value("switch", Json()) == c[0] && r.data.value("is", Json()) == c[1];
+                });
+            if (at == list.end()) {
+                fail(label + ": \"change\" names no row of the hint list; left out");
+                return;
+            }
+            for (auto it = e.begin(); it != e.end(); ++it)
+                if (it.key() != "change") at->data[it.key()] = it.value();
+            at->file = file;
+            at->index = index;
+            return;
+        }
         if (section == "hints" && additions && e.contains("before")) {
             // ["SWITCH", "VALUE"]: goes in before the first row that tests that switch for that value.
             const Json& b = e["before"];
@@ -282,6 +300,24 @@ private:
                     continue;
                 }
                 o.leadsTo = *to;
+            }
+            if (e.contains("while")) {
+                bool ok = e["while"].is_array();
+                for (const Json& cond : ok ? e["while"] : Json::array()) {
+                    std::optional<int> sw, v;
+                    if (cond.is_array() && cond.size() == 2) {
+                        sw = ref(cond[0], switchNo_);
+                        v = value(cond[1]);
+                    }
+                    if (!sw || !v)
+                        ok = false;
+                    else
+                        o.shownWhile.push_back({*sw, *v});
+                }
+                if (!ok) {
+                    fail(label + ": \"while\" must list [switch, value] pairs of known switches; left out");
+                    continue;
+                }
             }
             if (e.contains("gives")) {
                 auto item = ref(e["gives"], itemNo_);

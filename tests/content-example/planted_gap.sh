@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The worked example searched in full, and again with its reel of thread
 # made unobtainable (the reel's template names another object): the search
-# must meet and carry the thread in the first and say it was never carried
-# in the second, which, the thread being optional, is still won with no
-# soft-lock. Whatever soft-lock the whole example has, its path replays.
+# must meet and carry the thread in the first, with no soft-lock and no hint
+# row that misleads, and say it was never carried in the second, which, the
+# thread being optional, is still won with no soft-lock.
 # With MAX_STATES (not 0) only that many states are expanded, and only what
 # a bounded run can tell is checked: the thread met and carried, or not.
 #   tests/content-example/planted_gap.sh BUILD_DIR [MAX_STATES]
@@ -38,9 +38,13 @@ fi
 grep -q '^ending reached: yes$' "$work/whole.txt"
 if ! tail -n 1 "$work/whole.txt" | grep -q 'soft-locks 0,'; then
   mkdir "$work/data"
-  "$build/kelvarro" --data-dir "$work/data" --extra-assets "$here" --script "$work/lock.drive" > /dev/null
-  echo "the example's soft-lock replayed"
+  "$build/kelvarro" --data-dir "$work/data" --extra-assets "$here" --script "$work/lock.drive" > /dev/null || true
+  echo "the example can be lost; the shortest way there:"
+  cat "$work/lock.drive"
+  exit 1
 fi
+grep -q '^hint rows never reached: none$' "$work/whole.txt"
+grep -q '^hint rows reached where they point at nothing left to do: none$' "$work/whole.txt"
 # With the gap: the game is still won, and nothing locks.
 grep -q '^ending reached: yes$' "$work/gap.txt"
 tail -n 1 "$work/gap.txt" | grep -Eq 'soft-locks 0,'

@@ -150,18 +150,32 @@ TEST_F(ContentTest, AdditionsChangeListedEntriesAddNewOnesAndPlaceHintRows) {
     EXPECT_EQ(c.recipeFor(ITEM_HOUKI, thread)->makes, ITEM_HOUKI_HIMO);
     EXPECT_EQ(c.recipeFor(ITEM_HOUKI, ITEM_HIMO)->makes, ITEM_HOUKI_HIMO) << "the game's own recipe stays";
 
-    // The new hint row stands before the string's row: it is the hint while
-    // neither the thread nor the string is found, and only then.
+    // The string and the thread exclude each other: each is gone once the other is taken.
+    EXPECT_EQ(c.object(58)->shownWhile, (std::vector<std::pair<int, int>>{{EVSW_ITEM_HIMO, NON}}));
+    EXPECT_EQ(c.object(27)->shownWhile, (std::vector<std::pair<int, int>>{{c.item(thread)->sw, NON}}));
+    EXPECT_EQ(c.object(27)->gives, ITEM_HIMO) << "a changed entry keeps the fields it does not name";
+
+    // The hints follow either way: the changed string row names both places
+    // while neither is found, the new row follows the thread, and once the
+    // broom has its string, whichever way, the hints go on as before.
     std::vector<int> sw(size_t(c.switchCount()), NON);
     auto hint = [&] { return hintTextsFor([&](int i) { return sw[size_t(i)]; }); };
     sw[EVSW_ITEM_ZOUKIN] = sw[EVSW_ITEM_HOUKI] = GET;
-    EXPECT_EQ(hint(), std::vector<std::string>{"棚の上の箱を\n調べてみよう"});
+    EXPECT_EQ(hint(), std::vector<std::string>{"トイレか、棚の上の箱を\n調べてみよう"});
+    sw[size_t(c.item(thread)->sw)] = GET;
+    EXPECT_EQ(hint(), std::vector<std::string>{"糸をホウキに\n結びつけてみよう"});
+    sw[EVSW_ITEM_HOUKI_HIMO] = GET;
+    EXPECT_EQ(hint(), std::vector<std::string>{"布団をよく調べてみよう"});
+    sw[size_t(c.item(thread)->sw)] = NON;
     sw[EVSW_ITEM_HIMO] = GET;
     EXPECT_EQ(hint(), std::vector<std::string>{"布団をよく調べてみよう"});
-    sw[EVSW_ITEM_HIMO] = NON;
-    sw[size_t(c.item(thread)->sw)] = GET;
-    EXPECT_EQ(hint(), std::vector<std::string>{"トイレを詳しく調べてみよう"});
 
+    // A change or a placement naming a row the list does not have is said so.
+    log::clear();
+    EXPECT_FALSE(loadContentFrom(shippedLists(),
+                                 R"({"hints": [{"change": ["EVSW_ITEM_ROPE", "ON"], "texts": ["y"]}]})"));
+    EXPECT_TRUE(said("\"change\" names no row"));
+    EXPECT_EQ(content().hints().size(), 30u);
     // A row placed before one the list does not have goes last, said so.
     log::clear();
     EXPECT_FALSE(loadContentFrom(shippedLists(), R"({"hints": [{"before": ["EVSW_ITEM_ROPE", "ON"],
