@@ -6,9 +6,11 @@
 #include "app/AdSwitches.h"
 #include "app/HeadlessFrame.h"
 #include "app/Startup.h"
+#include "engine/Catalogue.h"
 #include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
+#include "platform/device/GettextCatalogue.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDesktop.h"
@@ -154,6 +156,9 @@ std::optional<std::string> deviceOpenedUrl() {
 }
 
 std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
+    // The catalogues are read by gettext for as long as the process runs.
+    static desktop::GettextCatalogue catalogues(desktop::GettextCatalogue::defaultDir());
+    catalogue::setReader(&catalogues);
     std::string font;
     font = settings().fontFile;
     bool window = forScript ? o.window : !o.headless;

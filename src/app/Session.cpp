@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "app/Recorder.h"
+#include "engine/Catalogue.h"
 #include "engine/backend/Device.h"
 #include "engine/Random.h"
 #include "platform/ads/StandInAdNetwork.h"
@@ -43,6 +44,9 @@ void Session::endEngine() {
 }
 
 bool Session::start(const std::string& firstScene) {
+    // Every text shown from here on is in the device's language (which
+    // --lang and the language setting have already decided).
+    catalogue::setLanguage(MyUtility::isJpn() ? "ja" : "en");
     ManagerSceneAutoLoader::LoadManagerScene();
     if (Recorder* r = Recorder::active()) r->sessionStarted(*engine_);
     return engine_->world().loadSceneNow(firstScene, LoadMode::Single);

@@ -44,6 +44,13 @@ std::optional<int> startUp(int argc, char** argv, const StartHost& host, Options
     // The stand-in's ad cards count down in play; scripts skip them unless set.
     ads::standInSwitches().cardSeconds =
         settings().adCardSeconds.value_or(opt.mode == Options::Mode::Script ? 0.0 : 5.0);
+    // The language is settled here once: --lang, else the setting, else the
+    // device's own (the device reads opt.lang; the catalogue follows it).
+    const std::string& language = settings().language;
+    if (language != "auto" && language != "ja" && language != "en")
+        log::error("settings: language \"" + language + "\" is not auto, ja or en; the device's language is used");
+    else if (opt.lang.empty() && language != "auto")
+        opt.lang = language;
     if (!opt.recordFile.empty()) Recorder::begin(opt.recordFile);
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "engine/Builtins.h"
 
+#include "engine/Catalogue.h"
 #include "engine/Engine.h"
 #include "engine/Loader.h"
 #include "engine/Log.h"
@@ -50,6 +51,8 @@ Color Button::tint() const {
     if (!interactable) return disabledColor;
     return held ? pressedColor : normalColor;
 }
+
+void Text::Awake() { text = catalogue::tr(text); }
 
 void Text::describe(Fields& f) {
     f.add("text", text);

@@ -80,6 +80,8 @@ class Text : public Component {
 public:
     const char* typeName() const override { return "Text"; }
     void describe(Fields& f) override;
+    /// Puts the text the data gave into the player's language.
+    void Awake() override;
     std::string text;
     Color color{1, 1, 1, 1};
     float fontSize = 36;

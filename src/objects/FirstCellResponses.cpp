@@ -1,5 +1,6 @@
 // What the things of the first cell do when tapped: both halves of the cell
 // and every close view reached from them.
+#include "engine/Catalogue.h"
 #include "engine/Log.h"
 #include "inventory/ItemController.h"
 #include "objects/EscapeObjManager.h"
@@ -86,7 +87,7 @@ bool EscapeObjManager::respondFirstCell() {
 
         case OBJ_ANA:
             if (selected() != ITEM_TATAMI_KAGI) {
-                queue({Ev::message("何かを引っかけられそうな穴だ")});
+                queue({Ev::message(N_("何かを引っかけられそうな穴だ"))});
                 return true;
             }
             successEffect();
@@ -120,11 +121,11 @@ bool EscapeObjManager::respondFirstCell() {
                        Ev::withInt(Ev::EVENT_GETITEM, ITEM_KAGIZUME)});
                 destroySelf();
             } else if (item == ITEM_HOUKI_HIMO) {
-                queue({Ev::message("これだけじゃ釣り上がらないな")});
+                queue({Ev::message(N_("これだけじゃ釣り上がらないな"))});
             } else if (item == ITEM_HIMO) {
-                queue({Ev::message("ヒモだけじゃ取れないな"), Ev::message("何か道具を組み合わせてみるか")});
+                queue({Ev::message(N_("ヒモだけじゃ取れないな")), Ev::message(N_("何か道具を組み合わせてみるか"))});
             } else {
-                queue({Ev::message("床に何か落ちている"), Ev::message("手が届かないな")});
+                queue({Ev::message(N_("床に何か落ちている")), Ev::message(N_("手が届かないな"))});
             }
             return true;
         }

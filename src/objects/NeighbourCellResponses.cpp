@@ -1,6 +1,7 @@
 // What the things of the neighbour cell (with its trash can) and of the
 // garden do when tapped. The device pieces answer for themselves; the
 // ending view has no tap.
+#include "engine/Catalogue.h"
 #include "engine/Engine.h"
 #include "inventory/ItemController.h"
 #include "objects/EscapeObjManager.h"
@@ -62,7 +63,7 @@ bool EscapeObjManager::respondNeighbourCell() {
 
         case OBJ_HASHIGO:
             if (evSwitch(EVSW_ITEM_HASHIGO) == SET) {
-                queue({Ev::message("やった、これで外に出れるぞ！")});
+                queue({Ev::message(N_("やった、これで外に出れるぞ！"))});
                 goDeepTo(AREA_ENDING);
             } else if (selected() == ITEM_HASHIGO) {
                 successEffect();
@@ -70,7 +71,7 @@ bool EscapeObjManager::respondNeighbourCell() {
                 setSpriteShown(true);
                 setSwitch(EVSW_ITEM_HASHIGO, SET);
             } else if (selected() == ITEM_ROPE) {
-                queue({Ev::message("引っかけられる所が無いな")});
+                queue({Ev::message(N_("引っかけられる所が無いな"))});
             }
             return true;
 

@@ -1,5 +1,6 @@
 #include "scene/SceneData.h"
 
+#include "engine/Catalogue.h"
 #include "state/Enums.h"
 
 namespace kel {
@@ -37,10 +38,10 @@ std::vector<std::string> allHintTexts() {
 std::vector<EventContainer> openingScript() {
     using E = EventContainer;
     return {
-        E::wait(1.8f), E::message("「ここがお前の部屋だ、入れ」"),
+        E::wait(1.8f), E::message(N_("「ここがお前の部屋だ、入れ」")),
         E::wait(0.2f), E::sound("jailclose"),
-        E::wait(1.5f), E::message("なんで俺がこんなことに"),
-        E::wait(0.5f), E::message("こんな刑務所、脱出してやるぞ"),
+        E::wait(1.5f), E::message(N_("なんで俺がこんなことに")),
+        E::wait(0.5f), E::message(N_("こんな刑務所、脱出してやるぞ")),
         E::wait(0.8f), E::make(E::EVENT_TYUTRIAL),
     };
 }
@@ -57,7 +58,7 @@ std::vector<std::string> scriptTexts(const std::vector<EventContainer>& script) 
     return out;
 }
 
-const char* const kRewardErrorText = "再生エラーが発生しました\n時間をおいて再度お試し下さい";
+const char* const kRewardErrorText = N_("再生エラーが発生しました\n時間をおいて再度お試し下さい");
 
 std::string shareText(const std::string& downloadLink) {
     return "Kelvarro\n[iOS/Android] " + downloadLink + "\n";

@@ -1,6 +1,7 @@
 #include "scene/TextController.h"
 
 #include "engine/Builtins.h"
+#include "engine/Catalogue.h"
 #include "engine/Engine.h"
 #include "engine/Loader.h"
 #include "engine/Log.h"
@@ -57,7 +58,7 @@ void TextController::showMessage(const std::string& str) {
 
     gameObject()->setActive(true);
     eventMode = 0;
-    if (Text* t = textObj ? textObj->getComponent<Text>() : nullptr) t->text = str;
+    if (Text* t = textObj ? textObj->getComponent<Text>() : nullptr) t->text = catalogue::tr(str);
 
     // The bar stays up a little after it has faded in, so a tap meant for
     // the previous message does not throw this one away unread.

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/Catalogue.h"
 #include "engine/Log.h"
 #include "engine/Wake.h"
 #include "services/MyUtility.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int kScreenWidth = 720;  // the design frame's width
 const char* const kNoAdText =
-    "広告の取得に失敗しました\n時間をおいて再度お試し下さい\n(広告取得には通信が必要です)";
+    N_("広告の取得に失敗しました\n時間をおいて再度お試し下さい\n(広告取得には通信が必要です)");
 
 double nowD() {
     Engine* eng = Engine::tryGet();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Builtins.h"
+#include "engine/Catalogue.h"
 #include "engine/Engine.h"
 #include "engine/backend/Device.h"
 #include "engine/backend/FileSystem.h"
@@ -28,7 +29,7 @@ void MessageDialog::setMessage(const std::string& message) {
         log::error("MessageDialog: no message Text to show \"" + message + "\" in");
         return;
     }
-    t->text = message;
+    t->text = catalogue::tr(message);
 }
 
 std::string MessageDialog::message() const {
@@ -162,15 +163,14 @@ void MyUtility::openShareSheet(bool withPicture) {
 void MyUtility::showShareNotice(const IDevice::ShareReceipt& r) {
     World* w = World::current();
     if (!w) return;
-    bool ja = isJpn();
     std::string text;
-    auto line = [&](const char* jaText, const char* enText) {
+    auto line = [&](const char* source) {
         if (!text.empty()) text += "\n";
-        text += ja ? jaText : enText;
+        text += catalogue::tr(source);
     };
-    if (!r.savedPicture.empty()) line("画像を保存しました", "Picture saved");
-    if (r.textCopied) line("テキストをコピーしました", "Text copied");
-    if (text.empty()) line("共有できませんでした", "Nothing could be shared");
+    if (!r.savedPicture.empty()) line(N_("画像を保存しました"));
+    if (r.textCopied) line(N_("テキストをコピーしました"));
+    if (text.empty()) line(N_("共有できませんでした"));
     if (GameObject* old = notice_.get()) w->destroy(old);
     GameObject* obj = w->instantiate("Prefabs/ShareNotice", nullptr);
     GameObject* t = obj ? obj->findChild("panel/message") : nullptr;

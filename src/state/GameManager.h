@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Catalogue.h"
 #include "engine/backend/KeyValueStore.h"
 #include "state/Enums.h"
 #include "state/SingletonScript.h"
@@ -87,15 +88,15 @@ public:
 
     /// What the player is told, once, when progress cannot be saved.
     static constexpr const char* kCannotSaveText =
-        "進行状況を保存できません\n保存できるようになり次第\n自動で保存します";
+        N_("進行状況を保存できません\n保存できるようになり次第\n自動で保存します");
     /// Told at start when another copy of the game already plays on the
     /// same data folder: this one plays on without saving.
     static constexpr const char* kOtherCopyText =
-        "別のウィンドウで\nゲームが起動中です\nこのウィンドウでは\n進行状況を保存しません";
+        N_("別のウィンドウで\nゲームが起動中です\nこのウィンドウでは\n進行状況を保存しません");
     /// Told when the saved progress was changed by something else while
     /// this copy ran: it is left as it is, and this copy saves no more.
     static constexpr const char* kChangedElsewhereText =
-        "保存データが別の場所で\n変更されていました\n上書きしないように\nこの後は保存しません";
+        N_("保存データが別の場所で\n変更されていました\n上書きしないように\nこの後は保存しません");
     /// Shows these texts in the game; set by the application (the
     /// message dialog of the device services). Without it only the log says so.
     static inline std::function<void(const std::string&)> showSaveNotice;

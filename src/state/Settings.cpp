@@ -28,6 +28,7 @@ std::vector<std::pair<const char*, std::string Settings::*>> keys() {
         {"adInterstitialId", &Settings::adInterstitialId},
         {"adRewardedId", &Settings::adRewardedId},
         {"fontFile", &Settings::fontFile},
+        {"language", &Settings::language},
     };
 }
 

@@ -21,6 +21,9 @@ struct Settings {
     std::string adInterstitialId = "pub-0000000000000000/0000000002";
     std::string adRewardedId = "pub-0000000000000000/0000000003";
     std::string fontFile;  // empty: found through the system's font lookup
+    /// The player's language: "ja", "en", or "auto" for the device's (a
+    /// Japanese device plays in Japanese, any other in English). --lang wins.
+    std::string language = "auto";
     /// Seconds a shown interstitial or rewarded card of the desktop's ad
     /// stand-in stays up (0 to 600). Unset: 5 in play, 0 in drive scripts,
     /// so their timings need no ad in them.

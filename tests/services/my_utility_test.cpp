@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Catalogue.h"
+#include "platform/device/GettextCatalogue.h"
 #include "engine/null/QueuedEvents.h"
 #include "engine/Builtins.h"
 #include "engine/Engine.h"
@@ -208,8 +210,12 @@ TEST_F(MyUtilityTest, TheShareNoticeSaysWhatTheSheetDid) {
         {"English", "/p/kelvarro-1.png", true, "Picture saved\nText copied"},
         {"English", "", true, "Text copied"},
     };
+    // The English notices come from the English catalogue, as in the game.
+    desktop::GettextCatalogue catalogues(desktop::GettextCatalogue::defaultDir());
+    catalogue::setReader(&catalogues);
     for (const Case& c : cases) {
         dev.language = c.language;
+        catalogue::setLanguage(MyUtility::isJpn() ? "ja" : "en");
         dev.receipt = {true, c.picture, c.copied};
         util->ShareWithScreenShot("x");
         ASSERT_NE(0, stepsUntilShared(3, 2));
@@ -220,6 +226,8 @@ TEST_F(MyUtilityTest, TheShareNoticeSaysWhatTheSheetDid) {
     }
     for (int i = 0; i < 121; ++i) eng->step();
     EXPECT_EQ("", util->shareNoticeText()) << "gone after 2 s";
+    catalogue::setLanguage("ja");
+    catalogue::setReader(nullptr);
 
     dev.receipt = {};  // a platform with its own sheet
     util->ShareWithScreenShot("x");

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "engine/Catalogue.h"
 #include "engine/Log.h"
 #include "engine/TextLayout.h"
 
@@ -106,7 +107,14 @@ void closeFont(_TTF_Font* font) {
 std::string resolveFontFile(const std::string& setting) {
     if (!setting.empty()) {
         if (isFile(setting)) return setting;
-        log::error("font file unreadable: " + setting + ", using the system Japanese font");
+        log::error("font file unreadable: " + setting + ", using the system font");
+    }
+    // English reads best in a sans face of its own; the Japanese face's Latin
+    // letters are typewriter-like. Without one, the Japanese face still draws it.
+    if (catalogue::language() != "ja") {
+        const std::string latin = latinFontFile();
+        if (!latin.empty()) return latin;
+        log::error("no Latin font found (DejaVu Sans or Noto Sans); English is drawn in the Japanese font");
     }
     const std::string found = systemFontFile();
     if (found.empty()) log::error("no Japanese font found (fontconfig lang=ja)");

@@ -9,9 +9,9 @@ struct _TTF_Font;
 
 namespace kel::sdlfont {
 
-/// The font file to use: `setting` when it names a readable file, else a
-/// Japanese font found by fontconfig. Empty (with an error logged) when there
-/// is none.
+/// The font file to use: `setting` when it names a readable file, else for
+/// English the Latin sans face, else (and for Japanese) a Japanese font found
+/// by fontconfig. Empty (with an error logged) when there is none.
 std::string resolveFontFile(const std::string& setting);
 
 /// Opens `file` at `px` pixels (null on failure, TTF_GetError says why), and

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/Assets.h"
+#include "engine/Catalogue.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/TextLayout.h"
@@ -643,7 +644,14 @@ void SdlRenderer::dropFonts() {
 }
 
 _TTF_Font* SdlRenderer::font(int px) {
+    // The face follows the player's language, settled at the game's start:
+    // whatever was drawn before it is drawn again in the right face.
+    if (fontResolved_ && fontLanguage_ != catalogue::language()) {
+        dropFonts();
+        fontResolved_ = false;
+    }
     if (!fontResolved_) {
+        fontLanguage_ = catalogue::language();
         fontFile_ = sdlfont::resolveFontFile(fontSetting_);
         fontResolved_ = true;
         fontBroken_ = fontFile_.empty();

@@ -161,6 +161,7 @@ private:
 
     std::string fontSetting_;
     std::string fontFile_;
+    std::string fontLanguage_;  // the language fontFile_ was chosen for
     bool fontResolved_ = false;
     bool fontBroken_ = false;
     std::map<int, _TTF_Font*> fonts_;

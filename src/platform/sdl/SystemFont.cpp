@@ -58,7 +58,40 @@ std::string askFontconfig() {
     return found;
 }
 
+std::string familyOf(FcPattern* font) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || !family) return {};
+    return reinterpret_cast<const char*>(family);
+}
+
+// A proportional sans face for English, by name: fontconfig's answer is only
+// taken when it is the family asked for (its fallback could be a monospace).
+std::string askLatin() {
+    if (!FcInit()) return {};
+    for (const char* family : {"DejaVu Sans", "Noto Sans"}) {
+        std::string found;
+        std::string name = std::string(family) + ":style=Book:spacing=proportional";
+        if (FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()))) {
+            FcConfigSubstitute(nullptr, want, FcMatchPattern);
+            FcDefaultSubstitute(want);
+            FcResult result = FcResultNoMatch;
+            if (FcPattern* match = FcFontMatch(nullptr, want, &result)) {
+                if (familyOf(match) == family && isFile(fileOf(match))) found = fileOf(match);
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(want);
+        }
+        if (!found.empty()) return found;
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string latinFontFile() {
+    static const std::string file = askLatin();
+    return file;
+}
 
 std::string systemFontFile() {
     // The system's fonts do not change while the game runs: fontconfig is

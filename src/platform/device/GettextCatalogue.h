@@ -1,0 +1,24 @@
+// The desktop reads the compiled catalogues with the C library's gettext.
+#pragma once
+#include <string>
+
+#include "engine/Catalogue.h"
+
+namespace kel::desktop {
+
+/// gettext on the catalogues of `localeDir` (LANG/LC_MESSAGES/kelvarro.mo).
+/// Sets the process's LANGUAGE and its messages locale: one per process.
+class GettextCatalogue : public catalogue::Reader {
+public:
+    explicit GettextCatalogue(std::string localeDir) : dir_(std::move(localeDir)) {}
+    bool use(const std::string& language) override;
+    std::string find(const std::string& source) override;
+
+    /// The build's locale folder, or $KELVARRO_LOCALEDIR when set.
+    static std::string defaultDir();
+
+private:
+    std::string dir_;
+};
+
+}  // namespace kel::desktop
