@@ -1,4 +1,5 @@
-// Every text the game can put on screen must be drawable in the game's font:
+// Every text the game can put on screen must be drawable in the font of its
+// language (Japanese, and English as the catalogue has it):
 // the hints, the opening script, the error dialog, every text of every scene
 // and template, and every Japanese literal in the game's code (the messages of
 // the escape objects, the dialogs of the services). A missing glyph would
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Catalogue.h"
 #include "engine/Json.h"
+#include "platform/device/GettextCatalogue.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "scene/SceneData.h"
 #include "state/Settings.h"
@@ -99,7 +102,7 @@ void collectCodeTexts(const fs::path& src, std::vector<Shown>& out) {
     }
 }
 
-TEST(TextGlyphs, EveryShownTextIsInTheGameFont) {
+std::vector<Shown> everyShownText() {
     std::vector<Shown> texts;
     for (const std::string& t : allHintTexts()) texts.push_back({"hint table", t});
     for (const std::string& t : scriptTexts(openingScript())) texts.push_back({"opening script", t});
@@ -109,25 +112,45 @@ TEST(TextGlyphs, EveryShownTextIsInTheGameFont) {
     int files = 0;
     collectDataTexts(fs::path(KEL_SOURCE_DIR) / "assets/Scenes", texts, files);
     collectDataTexts(fs::path(KEL_SOURCE_DIR) / "assets/Prefabs", texts, files);
-    ASSERT_GT(files, 0);
+    EXPECT_GT(files, 0);
     size_t fromData = texts.size() - fromCode;
     collectCodeTexts(fs::path(KEL_SOURCE_DIR) / "src", texts);
 
     EXPECT_GE(fromCode, 40u) << "the hints and the opening are all there";
     EXPECT_GT(fromData, 5u) << "the scenes' own texts were found";
+    return texts;
+}
 
+// Japanese in the Japanese face; English, as the English catalogue gives it,
+// in the Latin face the game draws English in.
+TEST(TextGlyphs, EveryShownTextIsInTheFontOfItsLanguage) {
+    const std::vector<Shown> texts = everyShownText();
+    desktop::GettextCatalogue catalogues(desktop::GettextCatalogue::defaultDir());
+    catalogue::setReader(&catalogues);
     const std::string font = settings().fontFile;  // empty: the system font the game finds
-    int bad = 0;
-    for (const Shown& s : texts) {
-        std::string text = drawable(s.text);
-        if (text.empty()) continue;
-        std::string missing;
-        if (!fontHasGlyphs(font, text, &missing)) {
-            ++bad;
-            ADD_FAILURE() << s.where << ": \"" << s.text << "\" has no glyph for " << missing;
+    for (const char* language : {"ja", "en"}) {
+        SCOPED_TRACE(language);
+        catalogue::setLanguage(language);
+        int bad = 0, checked = 0;
+        for (const Shown& s : texts) {
+            std::string shown = catalogue::tr(s.text);
+            // Log lines in Japanese are found among the code's literals too;
+            // they are no player text and have no translation.
+            if (catalogue::language() == "en" && shown == s.text && hasNonAscii(shown)) continue;
+            std::string text = drawable(shown);
+            if (text.empty()) continue;
+            ++checked;
+            std::string missing;
+            if (!fontHasGlyphs(font, text, &missing)) {
+                ++bad;
+                ADD_FAILURE() << s.where << ": \"" << shown << "\" has no glyph for " << missing;
+            }
         }
+        EXPECT_EQ(0, bad) << "of " << checked << " texts";
+        EXPECT_GT(checked, 60) << "the catalogue was read";
     }
-    EXPECT_EQ(0, bad) << "of " << texts.size() << " texts";
+    catalogue::setLanguage("ja");
+    catalogue::setReader(nullptr);
 }
 
 }  // namespace

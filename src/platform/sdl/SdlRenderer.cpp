@@ -748,4 +748,20 @@ std::vector<std::string> SdlRenderer::layoutLines(const std::string& text, float
     return layout(font(px), px, text, boxWidth);
 }
 
+SdlRenderer::TextExtent SdlRenderer::textExtent(const std::string& text, float fontSize, float boxWidth,
+                                                float lineSpacing) {
+    TextExtent e;
+    int px = std::clamp(static_cast<int>(std::lround(fontSize)), 1, kMaxFontPx);
+    _TTF_Font* f = font(px);
+    if (!f) return e;
+    e.lines = layout(f, px, text, boxWidth);
+    for (const std::string& line : e.lines) {
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) e.widest = std::max(e.widest, w);
+    }
+    // The same block drawText centres in its box.
+    e.height = static_cast<int>(std::ceil((e.lines.size() - 1) * lineSpacing * px + TTF_FontHeight(f)));
+    return e;
+}
+
 }  // namespace kel

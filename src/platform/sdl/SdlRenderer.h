@@ -87,6 +87,16 @@ public:
     /// The lines `text` is drawn as at `fontSize` in a box `boxWidth` wide
     /// (0 or less: no wrapping).
     std::vector<std::string> layoutLines(const std::string& text, float fontSize, float boxWidth);
+    /// How `text` is drawn at `fontSize` in a box `boxWidth` wide, its lines
+    /// `lineSpacing` font sizes apart: its lines,
+    /// the widest line's width and the block's height, in pixels, as drawText
+    /// places them (a word wider than the box stays whole, so may be wider).
+    struct TextExtent {
+        std::vector<std::string> lines;
+        int widest = 0;
+        int height = 0;
+    };
+    TextExtent textExtent(const std::string& text, float fontSize, float boxWidth, float lineSpacing);
 
 private:
     // A vector picture is rasterised at the scale it is shown at (rounded
