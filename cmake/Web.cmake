@@ -53,6 +53,7 @@ include(cmake/GameFolders.cmake)
 
 # The packed assets: the asset folder plus the sounds, synthesised by the
 # same generator as the desktop's, compiled for the build machine.
+find_program(KEL_MSGFMT msgfmt PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(KEL_HOST_CXX NAMES c++ g++ clang++ PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(KEL_PACK ${CMAKE_BINARY_DIR}/pack)
 set(KEL_PAGE ${CMAKE_BINARY_DIR}/page)
@@ -68,11 +69,13 @@ file(GLOB_RECURSE KEL_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pack.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${KEL_PACK} ${KEL_PAGE}/Sounds
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets ${KEL_PACK}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KEL_PACK}/locale/en/LC_MESSAGES
+  COMMAND ${KEL_MSGFMT} --check -o ${KEL_PACK}/locale/en/LC_MESSAGES/kelvarro.mo ${PROJECT_SOURCE_DIR}/po/en.po
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KEL_PAGE}/Sounds
   COMMAND ${CMAKE_BINARY_DIR}/host/soundgen ${KEL_PAGE}/Sounds
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/pack.stamp
-  DEPENDS ${CMAKE_BINARY_DIR}/host/soundgen ${KEL_ASSET_FILES}
-  COMMENT "Packing the assets and writing the sounds for the page")
+  DEPENDS ${CMAKE_BINARY_DIR}/host/soundgen ${KEL_ASSET_FILES} ${PROJECT_SOURCE_DIR}/po/en.po
+  COMMENT "Packing the assets, the catalogues and the sounds for the page")
 add_custom_target(pack DEPENDS ${CMAKE_BINARY_DIR}/pack.stamp)
 
 # The page's Japanese font: the system's IPA Gothic, whose licence allows
@@ -94,6 +97,17 @@ add_custom_command(OUTPUT ${KEL_PAGE}/kelgothic.woff2 ${KEL_PAGE}/ipag-licence.t
   COMMAND ${CMAKE_COMMAND} -E copy ${KEL_WEB_FONT_LICENCE} ${KEL_PAGE}/ipag-licence.txt
   DEPENDS ${KEL_TEXT_SOURCES} ${PROJECT_SOURCE_DIR}/tools/web-glyphs.py
   COMMENT "Cutting the page's font to the game's characters")
+# English is drawn in DejaVu Sans (free to ship with its licence), cut the
+# same way: the English catalogue's characters are in the list.
+set(KEL_WEB_LATIN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(KEL_WEB_LATIN_LICENCE /usr/share/doc/fonts-dejavu-core/copyright)
+add_custom_command(OUTPUT ${KEL_PAGE}/kelsans.woff2 ${KEL_PAGE}/dejavu-licence.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KEL_PAGE}
+  COMMAND ${KEL_PYFTSUBSET} ${KEL_WEB_LATIN_FONT} --text-file=${CMAKE_BINARY_DIR}/glyphs.txt --flavor=woff2
+          --output-file=${KEL_PAGE}/kelsans.woff2
+  COMMAND ${CMAKE_COMMAND} -E copy ${KEL_WEB_LATIN_LICENCE} ${KEL_PAGE}/dejavu-licence.txt
+  DEPENDS ${KEL_PAGE}/kelgothic.woff2
+  COMMENT "Cutting the page's Latin font to the game's characters")
 
 # The app icons, drawn as SVG and rasterised at the sizes an installed page asks for.
 set(KEL_WEB_ICONS ${KEL_PAGE}/icon-192.png ${KEL_PAGE}/icon-512.png ${KEL_PAGE}/icon-maskable-512.png)
@@ -114,7 +128,7 @@ add_subdirectory(src/app/web)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page.stamp
   COMMAND bash ${PROJECT_SOURCE_DIR}/tools/web-page.sh ${web} ${KEL_PAGE}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page.stamp
-  DEPENDS kelvarro ${KEL_PAGE}/kelgothic.woff2 ${KEL_WEB_ICONS} ${CMAKE_BINARY_DIR}/pack.stamp
+  DEPENDS kelvarro ${KEL_PAGE}/kelgothic.woff2 ${KEL_PAGE}/kelsans.woff2 ${KEL_WEB_ICONS} ${CMAKE_BINARY_DIR}/pack.stamp
           ${PROJECT_SOURCE_DIR}/tools/web-page.sh ${web}/index.html ${web}/sw.js ${web}/manifest.webmanifest
           ${web}/icon.svg
   COMMENT "Finishing the page: service worker list, compressed copies")

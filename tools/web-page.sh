@@ -17,11 +17,13 @@ python3 - "$web" <<'EOF'
 import hashlib, json, os, re, sys
 web = sys.argv[1]
 sounds = sorted(f for f in os.listdir('Sounds') if f.endswith('.wav'))
-sizes = {f: os.path.getsize(f) for f in ('kelvarro.wasm', 'kelvarro.data', 'kelvarro.js', 'kelgothic.woff2')}
+sizes = {f: os.path.getsize(f) for f in ('kelvarro.wasm', 'kelvarro.data', 'kelvarro.js', 'kelgothic.woff2',
+                                         'kelsans.woff2')}
 html = open(os.path.join(web, 'index.html'), encoding='utf-8').read()
 info = {'sizes': sizes, 'sounds': sounds}
 # Every file the page may ask for, as the service worker keeps them.
 files = sorted(['kelvarro.wasm', 'kelvarro.data', 'kelvarro.js', 'kelgothic.woff2', 'ipag-licence.txt',
+                'kelsans.woff2', 'dejavu-licence.txt',
                 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'] +
                ['Sounds/' + s for s in sounds])
 digest = hashlib.sha256()

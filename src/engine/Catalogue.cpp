@@ -45,10 +45,4 @@ std::string tr(const std::string& source) {
     return reader()->find(source);
 }
 
-std::string choose(const std::string& forced, const std::string& setting, bool deviceIsJapanese) {
-    if (forced == "ja" || forced == "en") return forced;
-    if (setting == "ja" || setting == "en") return setting;
-    return deviceIsJapanese ? "ja" : "en";
-}
-
 }  // namespace kel::catalogue

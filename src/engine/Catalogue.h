@@ -38,9 +38,4 @@ const std::string& language();
 /// readable, in Japanese, rather than vanishing).
 std::string tr(const std::string& source);
 
-/// The language to play in: `forced` ("ja"/"en", from --lang) when given,
-/// else the setting ("ja"/"en"; "auto" or "" defer), else "ja" exactly when
-/// the device's language is Japanese.
-std::string choose(const std::string& forced, const std::string& setting, bool deviceIsJapanese);
-
 }  // namespace kel::catalogue

@@ -7,6 +7,7 @@
 #include "app/Session.h"
 #include "app/Startup.h"
 #include "engine/Log.h"
+#include "engine/MoCatalogue.h"
 #include "engine/backend/Device.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/backend/Http.h"
@@ -54,6 +55,9 @@ desktop::DesktopDevice* desktopDevice() { return nullptr; }
 std::optional<std::string> deviceOpenedUrl() { return web::lastOpenedUrl(); }
 
 std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
+    // The page has no gettext: the packed .mo is read as it is.
+    static catalogue::MoCatalogue catalogues;
+    catalogue::setReader(&catalogues);
     bool live = !forScript;
     web::DeviceConfig d;
     d.lang = o.lang;

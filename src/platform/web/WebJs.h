@@ -17,6 +17,8 @@ void kel_draw_picture(int id, float x, float y, float w, float h, float r, float
                       int flipX, int flipY);
 void kel_fill_rect(float x, float y, float w, float h, float r, float g, float b, float a);
 void kel_draw_ring(float cx, float cy, float radius, float thickness, float r, float g, float b, float a);
+/// Draws and measures text in the Latin face (on) or the Japanese face.
+void kel_use_latin_face(int on);
 float kel_text_width(const char* text, int px);
 void kel_font_metrics(int px, float* ascent, float* height);
 void kel_draw_text_line(const char* text, int px, float x, float baseline, float r, float g, float b,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Assets.h"
+#include "engine/Catalogue.h"
 #include "engine/Log.h"
 #include "engine/TextLayout.h"
 #include "engine/backend/FileSystem.h"
@@ -95,6 +96,13 @@ public:
     }
     void drawText(const TextDraw& text) override {
         if (text.text.empty() || text.color.a <= 0) return;
+        // The face follows the player's language, settled at the game's start.
+        if (catalogue::language() != faceLanguage_) {
+            faceLanguage_ = catalogue::language();
+            kel_use_latin_face(faceLanguage_ != "ja");
+            metrics_.clear();
+            layouts_.clear();
+        }
         int px = std::clamp(static_cast<int>(std::lround(text.fontSize)), 1, kMaxFontPx);
         const Metrics& m = metrics(px);
         const std::vector<std::string>& lines = layout(px, text.text, text.box.w);
@@ -169,6 +177,7 @@ private:
     }
 
     std::unordered_map<std::string, Picture> pictures_;
+    std::string faceLanguage_ = "ja";  // the page starts in the Japanese face
     std::unordered_map<int, Metrics> metrics_;
     std::unordered_map<std::string, std::vector<std::string>> layouts_;
 };

@@ -471,6 +471,11 @@ var KelWebLibrary = {
     } catch (e) { KelWeb.fault('ring', e); }
   },
 
+  // English in the Latin face, Japanese (and any glyph it lacks) in the Japanese one.
+  kel_use_latin_face__deps: ['$KelWeb'],
+  kel_use_latin_face: function(on) {
+    KelWeb.fontFamily = on ? 'KelSans, KelGothic, IPAGothic, sans-serif' : 'KelGothic, IPAGothic, sans-serif';
+  },
   kel_text_width__deps: ['$KelWeb'],
   kel_text_width: function(text, px) {
     var c = KelWeb.ctx;
