@@ -163,7 +163,7 @@ TEST(TextFit, EveryTextOfBothLanguagesFitsItsBox) {
         } else if (file == "src/services/MyUtility.cpp") {
             placed.push_back({e.where, e.text, notice});
         } else if (file == "src/state/GameManager.h" || file == "src/services/AdManager.cpp" ||
-                   e.text.find('\n') != std::string::npos && file == "src/scene/SceneData.cpp") {
+                   (file == "src/scene/SceneData.cpp" && e.text.find('\n') != std::string::npos)) {
             placed.push_back({e.where, e.text, dialog});  // the dialogs
         } else {
             placed.push_back({e.where, e.text, messageBar});  // messages, hints, the opening lines

@@ -178,5 +178,5 @@ export async function offlineReady() {
   const keys = await caches.keys();
   if (keys.length !== 1) return false;
   const cached = await (await caches.open(keys[0])).keys();
-  return cached.length === window.kelvarroPage.sounds.length + 11;
+  return cached.length === window.kelvarroPage.sounds.length + 13;  // the page's own files and both fonts with their licences
 }
