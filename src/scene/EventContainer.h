@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Catalogue.h"
 #include "engine/Math.h"
 
 namespace kel {
@@ -49,9 +50,10 @@ struct EventContainer {
         e.evFloat = seconds;
         return e;
     }
-    static EventContainer message(std::string text) {
+    /// A message, in the player's language from the moment it is queued.
+    static EventContainer message(const std::string& text) {
         EventContainer e = make(EVENT_MESSAGE);
-        e.evString = std::move(text);
+        e.evString = catalogue::tr(text);
         return e;
     }
     static EventContainer sound(std::string name) {
