@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core xvfb xauth xclip xdotool
   default-jdk-headless
   emscripten chromium fonttools python3-fonttools python3-brotli brotli librsvg2-bin
+  appstream desktop-file-utils lintian file
   clang libclang-rt-14-dev
 )
 missing=()

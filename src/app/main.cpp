@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "app/Startup.h"
 #include "app/WindowLoop.h"
+#include "engine/Log.h"
 #include "platform/files/FolderFileSystem.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,11 @@ int main(int argc, char** argv) {
     Options opt;
     StartHost host;
     host.defaultDataDir = defaultDataDir();
-    host.useFiles = [argv](const std::string& dataDir) { kel::files::useFolders(findAssetsRoot(argv[0]), dataDir); };
+    host.useFiles = [argv](const std::string& dataDir) {
+        const std::string assets = findAssetsRoot(argv[0]);
+        kel::log::debug("assets: " + assets);  // which install a run reads: beside the binary, or the system's
+        kel::files::useFolders(assets, dataDir);
+    };
     host.useExtraAssets = useAssetOverlay;
     if (auto rc = startUp(argc, argv, host, opt)) return *rc;
     // Under the sanitizers the process ends the long way, so that the leak
