@@ -8,6 +8,7 @@
 set(KEL_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 set(KEL_PACKAGE_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(KEL_APP_ID studio.kelvarro.escape)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 install(TARGETS kelvarro RUNTIME DESTINATION games)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION share/kelvarro/assets)
@@ -26,6 +27,10 @@ foreach(px ${KEL_ICON_SIZES})
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KEL_PACKAGE_OUT}/icons/${px}
     COMMAND ${KEL_RSVG_CONVERT} -w ${px} -h ${px} -o ${KEL_PACKAGE_OUT}/icons/${px}/kelvarro.png ${KEL_ICON_SVG})
 endforeach()
+# The menu names the binary by its whole path: /usr/games is on a player's
+# PATH but not on root's, nor on every desktop session's.
+set(KEL_GAME_PATH ${CPACK_PACKAGING_INSTALL_PREFIX}/games/kelvarro)
+configure_file(${KEL_PACKAGING}/${KEL_APP_ID}.desktop.in ${KEL_PACKAGE_OUT}/${KEL_APP_ID}.desktop @ONLY)
 configure_file(${KEL_PACKAGING}/${KEL_APP_ID}.metainfo.xml ${KEL_PACKAGE_OUT}/${KEL_APP_ID}.metainfo.xml @ONLY)
 # gzip -n: no name or time inside, so two builds make the same bytes.
 add_custom_command(OUTPUT ${kel_icon_outputs} ${KEL_PACKAGE_OUT}/kelvarro.6.gz ${KEL_PACKAGE_OUT}/changelog.gz
@@ -43,7 +48,7 @@ foreach(px ${KEL_ICON_SIZES})
   install(FILES ${KEL_PACKAGE_OUT}/icons/${px}/kelvarro.png DESTINATION share/icons/hicolor/${px}x${px}/apps)
 endforeach()
 install(FILES ${KEL_ICON_SVG} DESTINATION share/icons/hicolor/scalable/apps RENAME kelvarro.svg)
-install(FILES ${KEL_PACKAGING}/${KEL_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${KEL_PACKAGE_OUT}/${KEL_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${KEL_PACKAGE_OUT}/${KEL_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${KEL_PACKAGE_OUT}/kelvarro.6.gz DESTINATION share/man/man6)
 install(FILES ${KEL_PACKAGING}/copyright ${KEL_PACKAGE_OUT}/changelog.gz DESTINATION share/doc/kelvarro)
@@ -51,7 +56,6 @@ install(FILES ${KEL_PACKAGING}/copyright ${KEL_PACKAGE_OUT}/changelog.gz DESTINA
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvarro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Kelvarro Studio <games@apps.kelvarro.test>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "point-and-click escape from a locked prison cell")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Kelvarro is an escape game played in a portrait window. Locked in a prison
