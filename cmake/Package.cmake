@@ -40,6 +40,16 @@ add_custom_command(OUTPUT ${kel_icon_outputs} ${KEL_PACKAGE_OUT}/kelvarro.6.gz $
   DEPENDS ${KEL_ICON_SVG} ${KEL_PACKAGING}/kelvarro.6 ${KEL_PACKAGING}/changelog
   COMMENT "Rasterising the menu icons and packing the manual")
 add_custom_target(package_files ALL DEPENDS ${kel_icon_outputs} ${KEL_PACKAGE_OUT}/kelvarro.6.gz)
+# The window's own icon, read from the assets like any picture.
+set(KEL_WINDOW_ICON ${CMAKE_BINARY_DIR}/assets/Icon/kelvarro-64.png)
+add_custom_command(OUTPUT ${KEL_WINDOW_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets/Icon
+  COMMAND ${CMAKE_COMMAND} -E copy ${KEL_PACKAGE_OUT}/icons/64/kelvarro.png ${KEL_WINDOW_ICON}
+  DEPENDS ${KEL_PACKAGE_OUT}/icons/64/kelvarro.png
+  COMMENT "Putting the window icon beside the assets")
+add_custom_target(window_icon ALL DEPENDS ${KEL_WINDOW_ICON})
+add_dependencies(window_icon assets)
+add_dependencies(kelvarro window_icon)
 if(NOT KEL_RSVG_CONVERT)
   message(WARNING "rsvg-convert not found (librsvg2-bin): the menu icons cannot be made")
 endif()

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/backend/FileSystem.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlFont.h"
@@ -68,6 +69,25 @@ SDL_Surface* untouchedSurface(int w, int h, void*& block) {
     return s;
 }
 
+// The task bar's and the title bar's picture, rasterised beside the assets
+// at build time. Without it the window keeps the desktop's generic icon.
+void setWindowIcon(SDL_Window* window) {
+    constexpr const char* kIcon = "Icon/kelvarro-64.png";
+    std::string bytes;
+    if (!fileSystem().readAsset(kIcon, bytes)) {
+        log::debug(std::string("window icon unavailable: no ") + kIcon);
+        return;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!icon) {
+        log::warn(std::string("window icon unreadable: ") + kIcon + " (" + IMG_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile, const AudioMaker& makeAudio) {
@@ -99,8 +119,6 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile, cons
         log::error(std::string("window unavailable: ") + SDL_GetError());
         return {};
     }
-    // Below this the buttons are too small to hit and the text unreadable.
-    SDL_SetWindowMinimumSize(host->window, kMinWindowW, kMinWindowH);
     const Uint32 fast = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
     host->renderer = SDL_CreateRenderer(host->window, -1, fast);
     if (!host->renderer) {
@@ -115,6 +133,11 @@ PlatformParts makeWindowPlatform(int w, int h, const std::string& fontFile, cons
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(host->renderer, &info) == 0) log::debug(std::string("renderer: ") + info.name);
+    // Below this the buttons are too small to hit and the text unreadable.
+    // Set once the renderer exists: making one may make the X window anew,
+    // and the new window would carry no size hints.
+    SDL_SetWindowMinimumSize(host->window, kMinWindowW, kMinWindowH);
+    setWindowIcon(host->window);
 
     PlatformParts parts;
     auto renderer = std::make_unique<SdlRenderer>(host->renderer, host->window, 0, 0, host);
