@@ -282,6 +282,11 @@ public:
         frame();
         return 0;
     }
+    int key(const std::vector<std::string>&, std::string&) {
+        eng().pressEscape();  // the one key the game reads; the table's choice names it
+        frame();
+        return 0;
+    }
     int expect(const std::vector<std::string>& w, std::string& err) {
         const Entry* e = find(expectTable(), w[1]);
         if (!e) return err = "unknown expect " + w[1], 2;
@@ -630,6 +635,7 @@ const std::vector<Entry>& commandTable() {
         {"release", {{"TARGET", K::Target}}, "only the release", &R::release},
         {"click", {{"TARGET", K::Target}}, "press and release on the same frame, as a mouse click", &R::click},
         {"back", {}, "the device's back key, then one frame", &R::back},
+        {"key", {{"escape", K::Choice}}, "the desktop's key of that name, then one frame", &R::key},
         {"restart", {}, "quits as a player would, starts again on the same data folder", &R::restart},
         {"kill", {}, "ends with no shutdown work at all, starts again on the same data folder", &R::restart},
         {"screenshot", {{"FILE", K::Word}}, "writes the current frame as PNG", &R::screenshot},

@@ -5,6 +5,7 @@
 #include "engine/backend/Device.h"
 #include "engine/Random.h"
 #include "platform/ads/StandInAdNetwork.h"
+#include "services/LeaveDialog.h"
 #include "services/MyUtility.h"
 #include "state/GameManager.h"
 #include "state/ManagerSceneAutoLoader.h"
@@ -30,6 +31,8 @@ Session::Session(const Options& options, IRenderer* renderer, IAudio* audio, IEv
         if (MyUtility* utility = MyUtility::Instance()) utility->ShowMessageDialog(text);
     };
     engine_ = std::make_unique<Engine>(renderer, audio, events);
+    // A desktop's Escape asks before the game ends; a phone's back key still leaves.
+    engine_->setLeaveQuestion(LeaveDialog::ask);
     // The device's record names each request by the frame it was made on.
     setDeviceFrameSource([engine = engine_.get()] { return engine->frameCount(); });
 }

@@ -126,6 +126,30 @@ void Engine::pressBack() {
     if (quitOnBack_) quit_ = true;
 }
 
+int Engine::addEscapeResponder(std::function<bool()> closeTop) {
+    int id = nextBackHandler_++;
+    escapeResponders_.emplace_back(id, std::move(closeTop));
+    return id;
+}
+
+void Engine::removeEscapeResponder(int id) {
+    std::erase_if(escapeResponders_, [id](const auto& r) { return r.first == id; });
+}
+
+void Engine::pressEscape() {
+    if (!leaveQuestion_ || backHolds_ > 0 || !backHandlers_.empty()) {
+        pressBack();
+        return;
+    }
+    // A copy: a responder may remove itself (or another) as it closes.
+    auto responders = escapeResponders_;
+    for (auto it = responders.rbegin(); it != responders.rend(); ++it)
+        if (it->second && it->second()) return;
+    // Also a copy: the question may be replaced while it asks.
+    auto ask = leaveQuestion_;
+    ask();
+}
+
 void Engine::holdGame() {
     ++held_;
     updateSoundPause();
@@ -162,6 +186,9 @@ void Engine::handleEvents() {
                 break;
             case AppEvent::Back:
                 pressBack();
+                break;
+            case AppEvent::Escape:
+                pressEscape();
                 break;
             case AppEvent::Background:
                 background_ = true;

@@ -120,6 +120,20 @@ public:
     /// have no key to press.
     void pressBack();
 
+    /// The desktop's Escape key, where a leave question is set: a back
+    /// handler (what covers the game) first, else the latest Escape
+    /// responder that closes something, else the leave question. Without a
+    /// leave question (a phone) it is the back key. A held back key holds it too.
+    void pressEscape();
+    /// A responder closes what it has open on top and returns true, or
+    /// returns false when nothing of its own is open. Returns an id for
+    /// removeEscapeResponder.
+    int addEscapeResponder(std::function<bool()> closeTop);
+    void removeEscapeResponder(int id);
+    /// What Escape does with nothing open: asks before the game ends.
+    /// Empty (the default) keeps Escape the back key.
+    void setLeaveQuestion(std::function<void()> ask) { leaveQuestion_ = std::move(ask); }
+
     /// Draws the frame being built once its work is done and writes it as a
     /// PNG to the full path `file` (a failure is logged; the file is then missing).
     void captureAtEndOfFrame(const std::string& file) { captures_.push_back(file); }
@@ -190,6 +204,8 @@ private:
     bool soundPaused_ = false;
     std::vector<std::pair<int, std::function<void()>>> backHandlers_;
     int nextBackHandler_ = 1;
+    std::vector<std::pair<int, std::function<bool()>>> escapeResponders_;
+    std::function<void()> leaveQuestion_;
     uint64_t lastSignature_ = 0;
     int lastOutputW_ = -1, lastOutputH_ = -1;
     std::vector<std::pair<int, std::function<void()>>> resizeListeners_;

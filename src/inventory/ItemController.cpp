@@ -80,6 +80,16 @@ void ItemController::Awake() {
 }
 
 void ItemController::Start() {
+    // While the window is up Escape is its close button (or, for an item
+    // just gained, the tap that puts it away); either way nothing behind it.
+    escape_.start([this] {
+        if (!windowShown_) return false;
+        if (closeBtn && closeBtn->activeSelf())
+            pushViewCloseButton();
+        else
+            pushViewWindow();
+        return true;
+    });
     if (World* w = World::current()) gameMain = ObjRef(w->find("GameMain"));
     refreshItemController();
 }
@@ -313,6 +323,8 @@ void ItemController::getItem(ITEM_NO itemNo) {
     setItemViewWindow(itemNo);
     playSound("getItem");
 }
+
+void ItemController::OnDestroy() { escape_.stop(); }
 
 void ItemController::setItemViewWindow(ITEM_NO itemNo) {
     hideCloseBtn();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/EscapeResponse.h"
 #include "state/Enums.h"
 
 namespace kel {
@@ -27,6 +28,7 @@ public:
     void methods(Methods& m) override;
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     // --- the bar ---
     void refreshItemController();
@@ -90,6 +92,8 @@ public:
     int clickCnt = 0;
 
 private:
+    EscapeResponse escape_;  // the desktop's Escape closes the item window
+
     std::vector<int>* itemList();
     int itemCount();
     InventoryHost* sceneManager();

@@ -160,6 +160,12 @@ void GameSceneManager::methods(Methods& m) {
 }
 
 void GameSceneManager::Start() {
+    escape_.start([this] {
+        GameObject* p = hintPanel.get();
+        if (!p || !p->activeSelf()) return false;
+        pushHint_No();
+        return true;
+    });
     // The saved area comes back as it was left: no transition, sound or save.
     show(fakeBgImageObj, false);
     refreshBackGround();
@@ -209,6 +215,7 @@ void GameSceneManager::holdCommits(bool on) {
 }
 
 void GameSceneManager::OnDestroy() {
+    escape_.stop();
     // Gone mid-script (the game quit): the script's changes so far are no
     // moment of play at rest, so the store keeps the record from before it.
     if (!holdingCommits_) return;

@@ -9,6 +9,7 @@
 
 #include "inventory/InventoryHost.h"
 #include "engine/Component.h"
+#include "engine/EscapeResponse.h"
 #include "scene/EventContainer.h"
 
 namespace kel {
@@ -119,7 +120,8 @@ private:
     void holdCommits(bool on);
 
     bool noAdFront_ = false;
-    bool holdingCommits_ = false;  // a running script holds the progress record's commits
+    bool holdingCommits_ = false;
+    EscapeResponse escape_;  // the desktop's Escape answers the hint question "no"  // a running script holds the progress record's commits
 };
 
 }  // namespace kel

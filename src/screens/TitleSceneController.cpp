@@ -71,12 +71,20 @@ void TitleSceneController::methods(Methods& m) {
 }
 
 void TitleSceneController::Start() {
+    escape_.start([this] {
+        GameObject* p = popUpWin.get();
+        if (!p || !p->activeSelf()) return false;
+        pushNoBtn_NewGame(nullptr);
+        return true;
+    });
     if (tutorialFlag() != 0) return;
     if (Button* b = buttonOf(startBtn))
         b->interactable = false;
     else
         log::error("TitleSceneController: startBtn has no Button to grey");
 }
+
+void TitleSceneController::OnDestroy() { escape_.stop(); }
 
 void TitleSceneController::buttonStop() {
     stopButton(buttonOf(shareBtn));

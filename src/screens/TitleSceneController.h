@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/EscapeResponse.h"
 
 namespace kel {
 
@@ -18,6 +19,7 @@ public:
     void describe(Fields& f) override;
     void methods(Methods& m) override;
     void Start() override;
+    void OnDestroy() override;
 
     ObjRef shareBtn;
     ObjRef startBtn;
@@ -45,6 +47,8 @@ public:
     static std::string shareText();
 
 private:
+    EscapeResponse escape_;  // the desktop's Escape answers the pop-up "no"
+
     void showPressed(GameObject* obj);
     void fadeLater(float seconds, const std::string& scene);
 };

@@ -3,6 +3,7 @@
 #include "engine/Registry.h"
 #include "services/AdManager.h"
 #include "services/IconAdScript.h"
+#include "services/LeaveDialog.h"
 #include "services/MyEscapeAdManager.h"
 #include "services/MyUtility.h"
 
@@ -15,6 +16,7 @@ void registerServiceComponents() {
     registerComponent<IconAdTitleScript>("IconAdTitleScript");
     registerComponent<MyUtility>("MyUtility");
     registerComponent<MessageDialog>("MessageDialog");
+    registerComponent<LeaveDialog>("LeaveDialog");
 }
 
 }  // namespace kel

@@ -45,8 +45,9 @@ void SdlWindowEvents::poll(std::vector<AppEvent>& out) {
                 out.push_back(AppEvent{AppEvent::Quit});
                 break;
             case SDL_KEYDOWN:
-                if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
-                    out.push_back(AppEvent{AppEvent::Back});
+                if (ev.key.repeat) break;
+                if (ev.key.keysym.sym == SDLK_AC_BACK) out.push_back(AppEvent{AppEvent::Back});
+                if (ev.key.keysym.sym == SDLK_ESCAPE) out.push_back(AppEvent{AppEvent::Escape});
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
