@@ -11,6 +11,7 @@
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
 #include "platform/device/GettextCatalogue.h"
+#include "platform/device/PageOpener.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDesktop.h"
@@ -142,7 +143,12 @@ desktop::DesktopConfig deviceConfig(const Options& o, bool forScript, bool windo
     // A test run must never start a browser on the tester's desktop.
     d.openPages = !forScript && !o.headless;
     d.window = window;
-    d.hooks.openPage = sdldesktop::openPage;
+    // The windowing library's own opener cannot tell that no browser took
+    // the page; xdg-open's exit can.
+    static desktop::PageOpener opener;
+    d.hooks.openPage = [](const std::string& url, std::string& error) { return opener.open(url, error); };
+    d.hooks.pageFailures = [] { return opener.failures(); };
+    d.hooks.pagesPending = [] { return opener.pending(); };
     d.hooks.copyText = sdldesktop::copyText;
     d.hooks.preferredLanguage = sdldesktop::preferredLanguage;
     return d;

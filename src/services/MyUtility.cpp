@@ -98,8 +98,9 @@ std::string MyUtility::currentDialogText() const {
 void MyUtility::Update() {
     if (sharing_) resumeShare();
     if (review_ != Review::Idle) resumeReview();
-    // Both wait on something outside that is looked at once a frame.
-    if (sharing_ || review_ != Review::Idle) wake::soon();
+    if (watchingPages_) watchPages();
+    // All wait on something outside that is looked at once a frame.
+    if (sharing_ || review_ != Review::Idle || watchingPages_) wake::soon();
 }
 
 void MyUtility::ShareWithScreenShot(std::string message) {
@@ -170,13 +171,20 @@ void MyUtility::showShareNotice(const IDevice::ShareReceipt& r) {
     };
     if (!r.savedPicture.empty()) line(N_("画像を保存しました"));
     if (r.textCopied) line(N_("テキストをコピーしました"));
+    if (r.textCopied && r.textGoesWithGame) line(N_("（ゲームを閉じると消えます）"));
     if (text.empty()) line(N_("共有できませんでした"));
+    showNotice(text, "share notice");
+}
+
+void MyUtility::showNotice(const std::string& text, const char* what) {
+    World* w = World::current();
+    if (!w) return;
     if (GameObject* old = notice_.get()) w->destroy(old);
     GameObject* obj = w->instantiate("Prefabs/ShareNotice", nullptr);
     GameObject* t = obj ? obj->findChild("panel/message") : nullptr;
     Text* label = t ? t->getComponent<Text>() : nullptr;
     if (!label) {
-        log::error("MyUtility: the share notice could not be made; it said \"" + text + "\"");
+        log::error(std::string("MyUtility: the ") + what + " could not be made; it said \"" + text + "\"");
         if (obj) w->destroy(obj);
         return;
     }
@@ -191,7 +199,7 @@ void MyUtility::showShareNotice(const IDevice::ShareReceipt& r) {
         });
     }
     notice_ = ObjRef(obj);
-    log::debug("share notice: " + text);
+    log::debug(std::string(what) + ": " + text);
 }
 
 std::string MyUtility::shareNoticeText() const {
@@ -205,6 +213,17 @@ std::string MyUtility::shareNoticeText() const {
 void MyUtility::JumpURL(std::string url) {
     lastUrl_ = std::move(url);
     device().openUrl(lastUrl_);
+    watchingPages_ = true;
+    watchPages();
+}
+
+void MyUtility::watchPages() {
+    while (std::optional<IDevice::PageFailure> f = device().takePageFailure()) {
+        std::string text = catalogue::tr(N_("ページを開けませんでした"));
+        if (f->addressCopied) text += "\n" + catalogue::tr(N_("アドレスをコピーしました"));
+        showNotice(text, "page notice");
+    }
+    watchingPages_ = device().pagesPending();
 }
 
 void MyUtility::JumpPrivacy() { JumpURL(settings().feedHost + "/privacy"); }

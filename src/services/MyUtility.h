@@ -133,7 +133,7 @@ public:
     int reviewRequests() const { return reviewRequests_; }
     bool sharing() const { return sharing_; }
     int shareWaitCount() const { return waitCount; }
-    /// The text of the share notice on screen, "" when none is.
+    /// The text of the notice on screen (a share's, a page's), "" when none is.
     std::string shareNoticeText() const;
 
 protected:
@@ -148,6 +148,11 @@ private:
     void resumeShare();
     void openShareSheet(bool withPicture = true);
     void showShareNotice(const IDevice::ShareReceipt& receipt);
+    /// The short notice near the bottom (the template "Prefabs/ShareNotice"),
+    /// replacing one on screen; two seconds, then it fades. `what` names it in the log.
+    void showNotice(const std::string& text, const char* what);
+    /// Tells of each page that no browser took, while any may still fail.
+    void watchPages();
     void resumeReview();
 
     // The share task.
@@ -159,6 +164,7 @@ private:
     // The review task.
     enum class Review { Idle, Requesting, Launching } review_ = Review::Idle;
 
+    bool watchingPages_ = false;
     std::vector<ObjRef> dialogs_;
     ObjRef notice_;
     std::string lastShare_;

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "engine/DeviceNames.h"
 #include "engine/Log.h"
 #include "platform/device/DesktopDevice.h"
+#include "platform/device/PageOpener.h"
 #include "platform/sdl/SdlDesktop.h"
 
 namespace kel::desktop {
@@ -195,6 +198,99 @@ TEST(DesktopDevice, PicturesFolderFromTheEnvironment) {
         ::setenv("HOME", keepH.c_str(), 1);
     else
         ::unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace kel::desktop
+
+namespace kel::desktop {
+namespace {
+
+// A page no browser took: told once, with the address on the clipboard
+// where a window owns one; an opener that ends well is no failure.
+TEST(DesktopDevice, APageNoBrowserTookIsToldWithTheAddressCopied) {
+    std::vector<std::string> later;  // what the opener reports on the next poll
+    std::string copied;
+    auto config = [&](bool window, bool starts) {
+        DesktopConfig c;
+        c.window = window;
+        c.hooks.openPage = [starts](const std::string&, std::string& why) {
+            if (!starts) why = "cannot start xdg-open";
+            return starts;
+        };
+        c.hooks.pageFailures = [&] { return std::exchange(later, {}); };
+        c.hooks.pagesPending = [&] { return !later.empty(); };
+        c.hooks.copyText = [&](const std::string& text, std::string&) {
+            copied = text;
+            return true;
+        };
+        return c;
+    };
+    const std::string url = "https://apps.kelvarro.test/privacy";
+    struct Case {
+        bool window, starts, failsLater, told, copies;
+    } cases[] = {
+        {true, false, false, true, true},    // no opener at all
+        {true, true, true, true, true},      // the opener found no browser
+        {true, true, false, false, false},   // a browser took it
+        {false, false, false, true, false},  // no window: nothing to own a clipboard
+    };
+    for (const Case& c : cases) {
+        copied.clear();
+        DesktopDevice d(config(c.window, c.starts));
+        d.openUrl(url);
+        if (c.failsLater) {
+            EXPECT_FALSE(d.takePageFailure()) << "not known before the opener ends";
+            later = {url};
+            EXPECT_TRUE(d.pagesPending());
+        }
+        std::optional<IDevice::PageFailure> f = d.takePageFailure();
+        ASSERT_EQ(c.told, f.has_value()) << c.window << c.starts << c.failsLater;
+        if (f) {
+            EXPECT_EQ(url, f->url);
+            EXPECT_EQ(c.copies, f->addressCopied);
+        }
+        EXPECT_EQ(c.copies ? url : "", copied);
+        EXPECT_FALSE(d.takePageFailure()) << "told once";
+        EXPECT_FALSE(d.pagesPending());
+    }
+}
+
+// The opener program's exit is the answer: a real child process each.
+TEST(PageOpener, TheOpenersExitTellsWhetherThePageWasTaken) {
+    auto settle = [](PageOpener& o) {
+        std::vector<std::string> all;
+        for (int i = 0; i < 400 && o.pending(); ++i) {
+            for (auto& u : o.failures()) all.push_back(u);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (auto& u : o.failures()) all.push_back(u);
+        return all;
+    };
+    std::string why;
+    PageOpener good("true");
+    ASSERT_TRUE(good.open("https://a.test/", why)) << why;
+    EXPECT_TRUE(settle(good).empty());
+
+    PageOpener bad("false");
+    ASSERT_TRUE(bad.open("https://a.test/1", why)) << why;
+    ASSERT_TRUE(bad.open("https://a.test/2", why)) << why;
+    EXPECT_EQ((std::vector<std::string>{"https://a.test/1", "https://a.test/2"}), settle(bad));
+    EXPECT_FALSE(bad.pending());
+
+    PageOpener missing("kelvarro-no-such-opener");
+    const bool started = missing.open("https://a.test/3", why);
+    if (started)  // a C library that tells only through the exit status
+        EXPECT_EQ(std::vector<std::string>{"https://a.test/3"}, settle(missing));
+    else
+        EXPECT_NE(std::string::npos, why.find("kelvarro-no-such-opener"));
+
+    // An opener still running past its patience is taken to have a browser.
+    PageOpener slow("false", std::chrono::milliseconds(0));
+    ASSERT_TRUE(slow.open("https://a.test/4", why));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(slow.pending());
+    EXPECT_TRUE(slow.failures().empty());
 }
 
 }  // namespace

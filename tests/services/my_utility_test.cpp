@@ -235,6 +235,39 @@ TEST_F(MyUtilityTest, TheShareNoticeSaysWhatTheSheetDid) {
     EXPECT_EQ("", util->shareNoticeText());
 }
 
+TEST_F(MyUtilityTest, APageNoBrowserTookGetsANotice) {
+    struct Case {
+        const char* language;
+        bool copied;
+        const char* notice;
+    } cases[] = {
+        {"Japanese", true, "ページを開けませんでした\nアドレスをコピーしました"},
+        {"Japanese", false, "ページを開けませんでした"},
+        {"English", true, "The page could not be opened\nAddress copied"},
+    };
+    const std::string url = "https://apps.kelvarro.test/privacy";
+    for (const Case& c : cases) {
+        dev.language = c.language;
+        // The browser's opener still runs; its failure comes frames later.
+        dev.pagesOpening = true;
+        util->JumpURL(url);
+        for (int i = 0; i < 5; ++i) eng->step();
+        EXPECT_EQ("", util->shareNoticeText()) << "nothing while the page may still open";
+        dev.pageFailures.push_back({url, c.copied});
+        dev.pagesOpening = false;
+        eng->step();
+        EXPECT_EQ(c.notice, util->shareNoticeText());
+        EXPECT_EQ(1u, named("ShareNotice").size());
+        for (int i = 0; i < 121; ++i) eng->step();
+        EXPECT_EQ("", util->shareNoticeText()) << "gone after 2 s";
+    }
+    // A page that opened: no word, and the watch ends.
+    util->JumpURL(url);
+    eng->step();
+    EXPECT_EQ("", util->shareNoticeText());
+    EXPECT_EQ(4u, dev.urls.size());
+}
+
 TEST_F(MyUtilityTest, TheReviewTaskEndsSilentlyWhateverTheStoreSays) {
     struct Case {
         DeviceTask request;

@@ -71,6 +71,8 @@ public:
     bool networkReachable() override { return current->networkReachable(); }
     bool isDevelopmentHost() override { return current->isDevelopmentHost(); }
     ShareReceipt lastShareReceipt() override { return current->lastShareReceipt(); }
+    std::optional<PageFailure> takePageFailure() override { return current->takePageFailure(); }
+    bool pagesPending() override { return current->pagesPending(); }
 };
 
 RecordedDevice recorded;

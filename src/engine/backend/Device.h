@@ -74,8 +74,21 @@ public:
         bool needsNotice = false;  // the game shows a short notice of the two below
         std::string savedPicture;  // full path the picture was saved to, "" when none
         bool textCopied = false;   // the text went to the clipboard
+        bool textGoesWithGame = false;  // and leaves it when the game quits
     };
     virtual ShareReceipt lastShareReceipt() { return {}; }
+
+    /// An address openUrl let through that no browser took after all
+    /// (found out after the call returned), oldest first, taken off the
+    /// list as it is answered; where the platform could, it put the
+    /// address on the clipboard. Polled; default: none ever.
+    struct PageFailure {
+        std::string url;
+        bool addressCopied = false;
+    };
+    virtual std::optional<PageFailure> takePageFailure() { return std::nullopt; }
+    /// True while an address opened may still turn out a failure (default: false).
+    virtual bool pagesPending() { return false; }
 };
 
 /// The device services in force, as the game calls them: every request

@@ -31,6 +31,10 @@ public:
     DeviceTask requestAnswer = DeviceTask::Failed;
     DeviceTask launchAnswer = DeviceTask::Succeeded;
     ShareReceipt receipt;
+    /// Pages that turn out not opened, answered one a poll; pending while
+    /// any is, or while pagesOpening says so.
+    std::vector<PageFailure> pageFailures;
+    bool pagesOpening = false;
 
     void openUrl(const std::string& url) override { urls.push_back(url); }
     bool showNativeDialog(const std::string& message) override;
@@ -44,6 +48,13 @@ public:
     bool networkReachable() override { return reachable; }
     bool isDevelopmentHost() override { return developmentHost; }
     ShareReceipt lastShareReceipt() override { return shares.empty() ? ShareReceipt{} : receipt; }
+    std::optional<PageFailure> takePageFailure() override {
+        if (pageFailures.empty()) return std::nullopt;
+        PageFailure f = pageFailures.front();
+        pageFailures.erase(pageFailures.begin());
+        return f;
+    }
+    bool pagesPending() override { return pagesOpening || !pageFailures.empty(); }
 };
 
 }  // namespace kel

@@ -75,8 +75,38 @@ void DesktopDevice::openUrl(const std::string& url) {
     }
     log::debug("JumpURL: " + url);
     std::string why = "no browser to open it";
-    if (!config_.hooks.openPage || !config_.hooks.openPage(url, why))
+    if (!config_.hooks.openPage || !config_.hooks.openPage(url, why)) {
         log::error("JumpURL: cannot open " + url + " (" + why + ")");
+        pageFailed(url);
+    }
+}
+
+// The player still wants the page: the address goes on the clipboard, to be
+// pasted into a browser of their own choosing.
+void DesktopDevice::pageFailed(const std::string& url) {
+    PageFailure f{url, false};
+    std::string why;
+    if (config_.window && config_.hooks.copyText) {
+        f.addressCopied = config_.hooks.copyText(url, why);
+        if (!f.addressCopied && !why.empty()) log::error("JumpURL: cannot put the address on the clipboard (" + why + ")");
+    }
+    pageFailures_.push_back(std::move(f));
+}
+
+std::optional<IDevice::PageFailure> DesktopDevice::takePageFailure() {
+    if (config_.hooks.pageFailures)
+        for (const std::string& url : config_.hooks.pageFailures()) {
+            log::error("JumpURL: no browser opened " + url);
+            pageFailed(url);
+        }
+    if (pageFailures_.empty()) return std::nullopt;
+    PageFailure f = std::move(pageFailures_.front());
+    pageFailures_.erase(pageFailures_.begin());
+    return f;
+}
+
+bool DesktopDevice::pagesPending() {
+    return !pageFailures_.empty() || (config_.hooks.pagesPending && config_.hooks.pagesPending());
 }
 
 void DesktopDevice::share(const std::string& text, const std::string& url, const std::string& imagePath) {
@@ -93,8 +123,12 @@ void DesktopDevice::share(const std::string& text, const std::string& url, const
         log::error("share: the screenshot " + imagePath + " is missing; sharing the text only");
     if (config_.window && config_.hooks.copyText) {
         std::string why;
-        if (config_.hooks.copyText(lastShareText_, why))
+        if (config_.hooks.copyText(lastShareText_, why)) {
             receipt_.textCopied = true;
+            // The window owns what it copied; with no clipboard manager
+            // (most desktops have none) it goes when the window does.
+            receipt_.textGoesWithGame = true;
+        }
         else if (!why.empty())
             log::error("share: cannot put the text on the clipboard (" + why + ")");
     }

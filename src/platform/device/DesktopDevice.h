@@ -4,6 +4,7 @@
 // headless) record what they were asked and open nothing.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,13 @@ namespace kel::desktop {
 /// What the device asks of the desktop's windowing library, given by the
 /// app. A hook left empty is a desktop without that service.
 struct DesktopHooks {
-    /// Opens an address in the browser; false with the reason.
+    /// Starts opening an address in the browser; false with the reason
+    /// when that cannot even start.
     std::function<bool(const std::string& url, std::string& error)> openPage;
+    /// The addresses started above that no browser took, since the last call.
+    std::function<std::vector<std::string>()> pageFailures;
+    /// True while an address started above may still turn out a failure.
+    std::function<bool()> pagesPending;
     /// Puts text on the clipboard; false with the reason (empty: no window
     /// is there to own a clipboard).
     std::function<bool(const std::string& text, std::string& error)> copyText;
@@ -51,6 +57,8 @@ public:
     bool isInstalled(const std::string& packageName) override;
     bool networkReachable() override;
     ShareReceipt lastShareReceipt() override { return receipt_; }
+    std::optional<PageFailure> takePageFailure() override;
+    bool pagesPending() override;
 
     /// The last address that was let through (opened, or recorded in a test run).
     const std::string& lastOpenedUrl() const { return lastUrl_; }
@@ -62,6 +70,9 @@ private:
     std::string lastUrl_;
     std::string lastShareText_;
     ShareReceipt receipt_;
+    std::vector<PageFailure> pageFailures_;
+
+    void pageFailed(const std::string& url);
 };
 
 /// The folder shared pictures go to: `configured`, else $XDG_PICTURES_DIR

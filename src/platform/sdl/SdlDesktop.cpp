@@ -13,12 +13,6 @@ bool waitForInput(IEventSource& events, double seconds) {
     return true;
 }
 
-bool openPage(const std::string& url, std::string& error) {
-    if (SDL_OpenURL(url.c_str()) == 0) return true;
-    error = SDL_GetError();
-    return false;
-}
-
 bool copyText(const std::string& text, std::string& error) {
     error.clear();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;

@@ -11,8 +11,6 @@ namespace kel::sdldesktop {
 /// Sleeps until window input arrives or `seconds` pass; false for events
 /// that are not a window's (the caller then sleeps by its clock).
 bool waitForInput(IEventSource& events, double seconds);
-/// Opens an address in the desktop's browser; false with the reason.
-bool openPage(const std::string& url, std::string& error);
 /// Puts text on the window's clipboard; false with the reason (empty when
 /// no window is open to own it).
 bool copyText(const std::string& text, std::string& error);
