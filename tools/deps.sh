@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libfontconfig-dev libpugixml-dev libpng-dev zlib1g-dev
   libssl-dev openssl jq
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic fonts-dejavu-core xvfb xauth xclip xdotool
+  fonts-ipafont-gothic fonts-dejavu-core xvfb xauth xclip xdotool x11-utils
   default-jdk-headless
   emscripten chromium fonttools python3-fonttools python3-brotli brotli librsvg2-bin
   appstream desktop-file-utils lintian file
