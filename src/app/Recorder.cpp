@@ -37,6 +37,7 @@ void Recorder::sessionStarted(Engine& engine) {
     done_ = 1;
     pressOpen_ = false;
     engine.input().observer = [this, &engine](bool down, Vec2 at) { pointer(down, at, engine.frameCount()); };
+    engine.escapeObserver = [this, &engine] { escape(engine.frameCount()); };
 }
 
 void Recorder::runTo(uint64_t frame) {
@@ -75,6 +76,15 @@ void Recorder::pointer(bool down, Vec2 at, uint64_t frame) {
     // Written as it goes too, so a session that crashes or is killed still
     // leaves its taps behind.
     if (!down) write();
+}
+
+// `key escape` acts, then runs the frame, as the key heard at the frame's start.
+void Recorder::escape(uint64_t frame) {
+    runTo(frame);
+    lines_.push_back("key escape");
+    pressOpen_ = false;
+    ++done_;
+    write();
 }
 
 bool Recorder::sessionEnded(uint64_t frames, bool killed) {

@@ -31,6 +31,8 @@ public:
 
     /// One press or release heard on frame `frame` at design point `at`.
     void pointer(bool down, Vec2 at, uint64_t frame);
+    /// The Escape key heard on frame `frame`.
+    void escape(uint64_t frame);
     /// The script so far, one line each.
     const std::vector<std::string>& lines() const { return lines_; }
 

@@ -188,6 +188,7 @@ void Engine::handleEvents() {
                 pressBack();
                 break;
             case AppEvent::Escape:
+                if (escapeObserver) escapeObserver();
                 pressEscape();
                 break;
             case AppEvent::Background:

@@ -133,6 +133,9 @@ public:
     /// What Escape does with nothing open: asks before the game ends.
     /// Empty (the default) keeps Escape the back key.
     void setLeaveQuestion(std::function<void()> ask) { leaveQuestion_ = std::move(ask); }
+    /// Hears each Escape key the platform sends, before it is acted on
+    /// (a session recorder); not the calls of pressEscape from scripts.
+    std::function<void()> escapeObserver;
 
     /// Draws the frame being built once its work is done and writes it as a
     /// PNG to the full path `file` (a failure is logged; the file is then missing).

@@ -58,6 +58,21 @@ TEST(Recorder, EventsBecomeLinesThatReplayOnTheirFrames) {
         for (const Event& e : c.events) r->pointer(e.down, e.at, e.frame);
         EXPECT_EQ(r->lines(), c.lines);
     }
+    // Escape acts and runs its frame, as a press does: two on following
+    // frames are two lines with no wait between.
+    {
+        SCOPED_TRACE("Escape between taps");
+        Recorder::begin(file.string());
+        Recorder* r = Recorder::active();
+        r->pointer(true, {1, 2}, 1);
+        r->pointer(false, {1, 2}, 2);
+        r->escape(5);
+        r->escape(6);
+        r->pointer(true, {3, 4}, 9);
+        r->pointer(false, {3, 4}, 10);
+        EXPECT_EQ(r->lines(), (std::vector<std::string>{"tap xy 1.000 2.000", "frames 2", "key escape", "key escape",
+                                                         "frames 2", "tap xy 3.000 4.000"}));
+    }
     // The end of the session runs out its frames and writes the file whole.
     Recorder::begin(file.string());
     Recorder* r = Recorder::active();
