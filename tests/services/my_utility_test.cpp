@@ -246,8 +246,11 @@ TEST_F(MyUtilityTest, APageNoBrowserTookGetsANotice) {
         {"English", true, "The page could not be opened\nAddress copied"},
     };
     const std::string url = "https://apps.kelvarro.test/privacy";
+    desktop::GettextCatalogue catalogues(desktop::GettextCatalogue::defaultDir());
+    catalogue::setReader(&catalogues);
     for (const Case& c : cases) {
         dev.language = c.language;
+        catalogue::setLanguage(MyUtility::isJpn() ? "ja" : "en");
         // The browser's opener still runs; its failure comes frames later.
         dev.pagesOpening = true;
         util->JumpURL(url);
@@ -261,6 +264,8 @@ TEST_F(MyUtilityTest, APageNoBrowserTookGetsANotice) {
         for (int i = 0; i < 121; ++i) eng->step();
         EXPECT_EQ("", util->shareNoticeText()) << "gone after 2 s";
     }
+    catalogue::setLanguage("ja");
+    catalogue::setReader(nullptr);
     // A page that opened: no word, and the watch ends.
     util->JumpURL(url);
     eng->step();

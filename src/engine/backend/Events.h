@@ -8,7 +8,8 @@ namespace kel {
 /// One event of the platform, in screen pixels for the pointer kinds.
 struct AppEvent {
     // Back is a phone's back key; Escape the desktop's key of that name.
-    enum Kind { PointerDown, PointerUp, PointerMove, Quit, Back, Escape, Background, Foreground, Resized };
+    // The numbers are the page's too (web.js names them): new kinds go last.
+    enum Kind { PointerDown, PointerUp, PointerMove, Quit, Back, Background, Foreground, Resized, Escape };
     Kind kind;
     float x = 0, y = 0;  // screen pixels for pointer events; the new size for Resized
 };

@@ -20,7 +20,19 @@ constexpr const char* kDomain = "kelvarro";
 
 std::string GettextCatalogue::defaultDir() {
     const char* dir = std::getenv("KELVARRO_LOCALEDIR");
-    return dir && *dir ? dir : KEL_LOCALE_DIR;
+    if (dir && *dir) return dir;
+    // The build's own catalogues while it is run from its folder; once
+    // installed, the system's locale folder the package puts them in.
+    std::error_code ec;
+    if (std::filesystem::is_directory(KEL_LOCALE_DIR, ec)) return KEL_LOCALE_DIR;
+    // Installed: the locale folder of the tree the game lies in (/usr/games
+    // and /usr/share/locale), as its assets are found beside it.
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = exe.parent_path().parent_path() / "share" / "locale";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return KEL_INSTALL_LOCALE_DIR;
 }
 
 bool GettextCatalogue::use(const std::string& language) {

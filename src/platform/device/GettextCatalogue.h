@@ -14,7 +14,8 @@ public:
     bool use(const std::string& language) override;
     std::string find(const std::string& source) override;
 
-    /// The build's locale folder, or $KELVARRO_LOCALEDIR when set.
+    /// $KELVARRO_LOCALEDIR when set, else the build's locale folder while it
+    /// exists, else the installed one (PREFIX/share/locale).
     static std::string defaultDir();
 
 private:
