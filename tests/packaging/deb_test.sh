@@ -36,6 +36,7 @@ grep -q '^/usr/share/kelvarro/assets/Raster/.*\.png$' "$work/contents.txt" || fa
 # Nothing of the build tree or the tests.
 if grep -E '_CPack|CMakeFiles|/tests?/|\.stamp$' "$work/contents.txt"; then fail "build files in the package"; fi
 dpkg-deb -f "$deb" Depends | grep -q libsdl2-2.0-0 || fail "Depends lacks the computed library packages"
+dpkg-deb -f "$deb" Depends | grep -q fonts-dejavu-core || fail "Depends lacks the Latin face English is drawn in"
 
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
