@@ -7,6 +7,7 @@
 #include "app/HeadlessFrame.h"
 #include "app/Startup.h"
 #include "engine/Catalogue.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
@@ -135,11 +136,24 @@ private:
 
 }  // namespace
 
+bool runNamesFeedHost(const Options& o) {
+    std::string text;
+    if (o.settingsFile.empty() || !fileSystem().readExternal(o.settingsFile, text)) return false;
+    Json data = Json::parse(text, nullptr, false);
+    if (!data.is_object()) return false;
+    auto host = data.find("feedHost");
+    // A host the settings refused (not https) leaves the build's in force: no feed of the run's own.
+    return host != data.end() && host->is_string() && host->get<std::string>() == settings().feedHost;
+}
+
 desktop::DesktopConfig deviceConfig(const Options& o, bool forScript, bool window) {
     desktop::DesktopConfig d;
     d.lang = o.lang;
     d.installed = installedPackages(o.installedFile);
-    d.offline = o.offline;
+    // A headless run plays at the speed of the CPU; waiting on a real host
+    // would pace it to the network's (a DNS time-out stalls it for seconds).
+    // Only a run that serves its own feed, and says where, goes online.
+    d.offline = o.offline || (!window && !runNamesFeedHost(o));
     // A test run must never start a browser on the tester's desktop.
     d.openPages = !forScript && !o.headless;
     d.window = window;

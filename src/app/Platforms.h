@@ -59,7 +59,11 @@ public:
 /// Null when the platform cannot start (no window could be opened). The
 /// platform installs its device services as kel::device() while it lives.
 std::unique_ptr<Platform> makePlatform(const Options& options, bool forScript);
-/// The desktop device services the options ask for.
+/// True when the run's own settings file (--settings) names the feed host in
+/// force, as a test serving its own feed does.
+bool runNamesFeedHost(const Options& options);
+/// The desktop device services the options ask for. A run without a window
+/// is offline unless runNamesFeedHost().
 desktop::DesktopConfig deviceConfig(const Options& options, bool forScript, bool window);
 /// The desktop device in force, or null when another device is installed.
 desktop::DesktopDevice* desktopDevice();

@@ -57,7 +57,9 @@ SdlAudio::SdlAudio() {
         error = Mix_GetError();
     }
     log::warn("audio device unavailable: " + error + "; playing without sound");
-    session_.reset();
+    // The session is kept: shutting the sound system down after a failed
+    // open blocks for about 100 ms, which would come before the first frame.
+    // It goes with the game instead.
 }
 
 SdlAudio::~SdlAudio() {
