@@ -91,6 +91,8 @@ public:
     }
     void reset() override { next_ = 0; }
     void waitForInput(double seconds) override {
+        // Only a still view waits here, so a silent device is idle long enough to close.
+        if (parts_.audio) parts_.audio->rest();
         if (!windowed || !sdldesktop::waitForInput(*parts_.events, seconds)) parts_.clock->sleep(seconds);
     }
     bool resize(int w, int h) override { return parts_.resizeWindow && parts_.resizeWindow(w, h); }

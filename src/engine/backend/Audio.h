@@ -17,6 +17,9 @@ public:
     virtual void play(const std::string& path) = 0;
     /// Pauses or resumes everything that is playing (the app went to the background).
     virtual void setPaused(bool paused) = 0;
+    /// The view is still: an output that plays nothing may let its device go
+    /// idle (no audio thread waking) until the next play().
+    virtual void rest() {}
 };
 
 }  // namespace kel

@@ -44,34 +44,58 @@ void quietSoundLibrary() {
 }
 }  // namespace
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio(double restAfter) : restAfter_(restAfter) {
     quietSoundLibrary();
     std::string error;
     session_ = SdlSession::open(SDL_INIT_AUDIO, error);
-    if (session_) {
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-            open_ = true;
-            Mix_AllocateChannels(kChannels);
-            return;
-        }
-        error = Mix_GetError();
+    if (session_ && openDevice(error)) {
+        open_ = true;
+        return;
     }
     log::warn("audio device unavailable: " + error + "; playing without sound");
-    // The session is kept: shutting the sound system down after a failed
-    // open blocks for about 100 ms, which would come before the first frame.
-    // It goes with the game instead.
+    // Shutting the sound system down blocks for up to 100 ms (it waits out
+    // its device watcher's sleep): done here it would delay the first frame,
+    // so it waits for the first still view (rest()).
 }
 
 SdlAudio::~SdlAudio() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
+    if (playing_) Mix_HaltChannel(-1);
     for (auto& [path, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
+    if (playing_) Mix_CloseAudio();
+}
+
+bool SdlAudio::openDevice(std::string& error) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = Mix_GetError();
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    playing_ = true;
+    return true;
+}
+
+void SdlAudio::rest() {
+    // Without a device the sound system's watcher still wakes ten times a second.
+    if (!open_) session_.reset();
+    // In the background the paused channels are kept for the return.
+    if (!playing_ || paused_ || Mix_Playing(-1) > 0) return;
+    if (double(SDL_GetTicks64() - lastPlayMs_) < restAfter_ * 1000) return;
     Mix_CloseAudio();
+    playing_ = false;
 }
 
 void SdlAudio::play(const std::string& path) {
     if (!open_) return;
+    lastPlayMs_ = SDL_GetTicks64();
+    // Clips are converted to the device's format on loading, so the device is
+    // open first; those loaded before it rested play on it as they are.
+    std::string error;
+    if (!playing_ && !openDevice(error)) {
+        log::warn("audio device unavailable: " + error + "; playing without sound");
+        open_ = false;
+        return;
+    }
     auto found = chunks_.find(path);
     if (found == chunks_.end()) {
         std::string file = assets::soundAsset(path);
@@ -98,7 +122,7 @@ void SdlAudio::play(const std::string& path) {
 
 void SdlAudio::setPaused(bool paused) {
     paused_ = paused;
-    if (!open_) return;
+    if (!playing_) return;
     if (paused) {
         Mix_Pause(-1);
     } else {
