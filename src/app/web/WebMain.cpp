@@ -5,6 +5,7 @@
 // status.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "app/Startup.h"
 #include "engine/Builtins.h"
 #include "engine/Json.h"
+#include "engine/Wake.h"
+#include "engine/backend/Http.h"
 #include "platform/web/WebPlatform.h"
 #include "state/Enums.h"
 
@@ -27,11 +30,17 @@ namespace {
 using namespace kel;
 using namespace kel::app;
 
+// The longest a still page sleeps with nothing due: it bounds the frames
+// caught up on waking, as on the desktop.
+constexpr double kLongestSleep = 2.0;
+
 struct Play {
     Options options;
     std::unique_ptr<Platform> platform;
     std::unique_ptr<Session> session;
     double last = 0, owed = 0;
+    bool asleep = false;
+    int quietFrames = 0;
 };
 Play* play = nullptr;
 
@@ -51,16 +60,34 @@ void animationFrame() {
     play->owed += now - play->last;
     play->last = now;
     if (eng.inBackground()) play->owed = 0;  // the clock stands still
-    int ran = 0;
-    while (play->owed >= Engine::kFrameTime && ran < 4) {
-        eng.step();
-        play->owed -= Engine::kFrameTime;
-        ++ran;
+    // Woken from a sleep, the game catches up by every frame it slept
+    // through, reading the input on the last, as the desktop's loop does.
+    const bool woke = play->asleep;
+    play->asleep = false;
+    const long due = static_cast<long>(play->owed / Engine::kFrameTime);
+    const long run = woke ? due : std::min(due, 4L);
+    for (long i = 0; i < run; ++i) {
+        wake::clear();  // what the last frame run asks for is what counts
+        eng.step(!woke || i + 1 == run);
     }
-    if (ran == 4) play->owed = 0;
-    if (ran == 0 && eng.inBackground()) eng.step();  // still drain events to notice the return
+    play->owed -= double(run) * Engine::kFrameTime;
+    if (!woke && run == 4) play->owed = 0;
+    if (run == 0 && eng.inBackground()) eng.step();  // still drain events to notice the return
     if (eng.quitRequested()) return endPlay();
-    eng.render(web::picturesArrived());
+    const bool drawn = eng.render(web::picturesArrived());
+    // Quiet over two passes that ran frames, as on the desktop: the page
+    // asks for no animation frame until input or the game's next alarm.
+    if (drawn || !eng.nothingScheduled() || httpClient().busy() || eng.inBackground()) {
+        play->quietFrames = 0;
+    } else if (run > 0 && ++play->quietFrames >= 2) {
+        const double until = wake::next() - eng.time() + Engine::kFrameTime - play->owed;
+        const double sleepFor = std::min(kLongestSleep, until);
+        if (sleepFor >= Engine::kFrameTime) {
+            play->quietFrames = 0;
+            play->asleep = true;
+            web::sleepFrames(sleepFor);
+        }
+    }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ double kel_now();
 int kel_sound_play(const char* file);  // 1 played or waiting for its clip, 0 missing, -1 unreadable
 void kel_frames_start();
 void kel_frames_stop();
+void kel_frames_sleep(double ms);  // no frame until input, a decoded picture or ms pass
 void kel_audio_pause(int paused);
 int kel_audio_paused();
 char* kel_storage_get(const char* key);  // malloc'd, or null when absent

@@ -67,6 +67,9 @@ bool audioPaused();
 void startFrames();
 /// Ends the animation frames startFrames began.
 void stopFrames();
+/// Asks for no animation frame until page input comes, a picture finishes
+/// decoding or `seconds` pass; then the frames go on as before.
+void sleepFrames(double seconds);
 
 /// A parameter of the page's address ("" when absent).
 std::string pageParam(const std::string& name);

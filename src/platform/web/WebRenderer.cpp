@@ -249,6 +249,8 @@ void startFrames() { kel_frames_start(); }
 
 void stopFrames() { kel_frames_stop(); }
 
+void sleepFrames(double seconds) { kel_frames_sleep(seconds * 1000); }
+
 std::string pageParam(const std::string& name) {
     char* v = kel_page_param(name.c_str());
     std::string s = v ? v : "";

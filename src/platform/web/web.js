@@ -90,6 +90,7 @@ var KelWebLibrary = {
           if (!svg) { pic.w = img.naturalWidth; pic.h = img.naturalHeight; }
           pic.state = 1;
           KelWeb.arrived = true;
+          KelWeb.wake();
           URL.revokeObjectURL(url);
           resolve();
         };
@@ -136,7 +137,10 @@ var KelWebLibrary = {
         oldest.cacheBytes = 0;
       }
     },
-    push: function(kind, x, y) { KelWeb.events.push([kind, x, y]); },
+    push: function(kind, x, y) {
+      KelWeb.events.push([kind, x, y]);
+      KelWeb.wake();
+    },
     // Screen pixels of the canvas for a pointer event.
     toCanvas: function(e) {
       var c = KelWeb.canvas, r = c.getBoundingClientRect();
@@ -158,25 +162,53 @@ var KelWebLibrary = {
         var AC = window.AudioContext || window.webkitAudioContext;
         if (!AC) return null;
         try { KelWeb.audio = new AC(); } catch (e) { return null; }
+        KelWeb.restSoon();
       }
       return KelWeb.audio;
+    },
+    // A running context renders silence on its own thread, a core's 1 % on
+    // a still page: a few seconds after the last clip ends it is suspended,
+    // and the next clip resumes it. Resting is not a pause the game sees.
+    sounding: 0,
+    resting: false,
+    restTimer: 0,
+    restSoon: function() {
+      clearTimeout(KelWeb.restTimer);
+      KelWeb.restTimer = setTimeout(function() {
+        var a = KelWeb.audio;
+        if (!a || KelWeb.sounding > 0 || KelWeb.paused || KelWeb.resuming || a.state != 'running') return;
+        KelWeb.resting = true;
+        a.suspend();
+      }, 3000);
+    },
+    unrest: function() {
+      var a = KelWeb.audio;
+      if (!KelWeb.resting || !a) return;
+      clearTimeout(KelWeb.restTimer);
+      var done = function() { KelWeb.resting = false; };
+      a.resume().then(done, done);
     },
     // Browsers start sound only in a gesture: each press and release asks.
     wakeSound: function() {
       var a = KelWeb.audioContext();
-      if (!a || a.state != 'suspended' || KelWeb.paused) return;
+      if (!a || a.state != 'suspended' || KelWeb.paused || KelWeb.resting) return;
       KelWeb.resuming = true;
-      a.resume().then(function() { KelWeb.resuming = false; }, function() { KelWeb.resuming = false; });
+      var done = function() { KelWeb.resuming = false; KelWeb.restSoon(); };
+      a.resume().then(done, done);
     },
     // Starts a decoded clip now. A context that a gesture is waking starts
     // it a moment later; one that no gesture woke yet, or that is paused,
     // drops it: a sound whose moment has passed is not played late.
     startSound: function(buf) {
       var a = KelWeb.audio;
-      if (!a || KelWeb.paused || !(a.state == 'running' || KelWeb.resuming)) return;
+      if (!a || KelWeb.paused || !(a.state == 'running' || KelWeb.resuming || KelWeb.resting)) return;
+      KelWeb.unrest();
       var src = a.createBufferSource();
       src.buffer = buf;
       src.connect(a.destination);
+      ++KelWeb.sounding;
+      clearTimeout(KelWeb.restTimer);
+      src.onended = function() { if (--KelWeb.sounding == 0) KelWeb.restSoon(); };
       src.start();
     },
     // Plays asked for while a clip was still on its way play once it is
@@ -252,17 +284,36 @@ var KelWebLibrary = {
     },
     // Runs the game's frames on the browser's animation frames. Each frame
     // is its own try: a fault is logged and the next frame still comes.
+    // A still view sleeps (the game asks, kel_frames_sleep): no animation
+    // frame is asked for until input, a decoded picture or the game's own
+    // alarm wakes it, so a still page costs what an idle one does.
     looping: false,
     shown: false,
-    frameLoop: function() {
-      if (!KelWeb.looping) return;
+    asleep: false,
+    framePending: false,
+    sleepTimer: 0,
+    nextFrame: function() {
+      if (KelWeb.framePending) return;
+      KelWeb.framePending = true;
       requestAnimationFrame(KelWeb.frameLoop);
+    },
+    wake: function() {
+      if (!KelWeb.asleep) return;
+      KelWeb.asleep = false;
+      clearTimeout(KelWeb.sleepTimer);
+      if (KelWeb.looping) KelWeb.nextFrame();
+    },
+    frameLoop: function() {
+      KelWeb.framePending = false;
+      if (!KelWeb.looping) return;
       if (ABORT) { KelWeb.looping = false; return; }
       try {
         Module['_kel_web_frame']();
       } catch (e) {
+        KelWeb.asleep = false;
         KelWeb.fault('frame', e);
       }
+      if (!KelWeb.asleep) KelWeb.nextFrame();
       // The page's cover comes off once a whole frame is on the canvas.
       if (!KelWeb.shown && KelWeb.frame > 0 && KelWeb.pictures.every(function(p) { return !p || p.state != 0; })) {
         KelWeb.shown = true;
@@ -556,21 +607,36 @@ var KelWebLibrary = {
   kel_frames_start: function() {
     if (KelWeb.looping) return;
     KelWeb.looping = true;
-    requestAnimationFrame(KelWeb.frameLoop);
+    KelWeb.nextFrame();
   },
   kel_frames_stop__deps: ['$KelWeb'],
-  kel_frames_stop: function() { KelWeb.looping = false; },
+  kel_frames_stop: function() {
+    KelWeb.looping = false;
+    KelWeb.wake();
+  },
+  kel_frames_sleep__deps: ['$KelWeb'],
+  kel_frames_sleep: function(ms) {
+    KelWeb.asleep = true;
+    clearTimeout(KelWeb.sleepTimer);
+    KelWeb.sleepTimer = setTimeout(KelWeb.wake, ms);
+  },
   kel_audio_pause__deps: ['$KelWeb'],
   kel_audio_pause: function(paused) {
     KelWeb.paused = !!paused;
     var a = KelWeb.audio;
     if (!a) return;
-    if (paused) a.suspend(); else a.resume();
+    if (paused) {
+      a.suspend();
+    } else {
+      KelWeb.resting = false;
+      a.resume();
+      KelWeb.restSoon();
+    }
   },
   kel_audio_paused__deps: ['$KelWeb'],
   kel_audio_paused: function() {
     var a = KelWeb.audio;
-    return KelWeb.paused || (a && a.state == 'suspended') ? 1 : 0;
+    return KelWeb.paused || (a && a.state == 'suspended' && !KelWeb.resting) ? 1 : 0;
   },
 
   kel_storage_get__deps: ['$KelWeb'],
