@@ -9,6 +9,8 @@
 // that a revisit is a view entered again after its pictures were let go
 // (the whole budget may hold every view at 450x720); the later launch has
 // all of it, and the most picture bytes held are measured there.
+// At three window sizes (width:450, 600, 1080, the game's 5:8 shape): only
+// 450x720 ships pre-rasterised pictures, the others rasterise their own.
 // Per pass, per visit, from the fade's first frame to the last:
 //
 // - headless (window:0): the CPU time of each frame's step and draw. The
@@ -101,7 +103,7 @@ struct Pass {
 
 class Tour {
 public:
-    Tour(const fs::path& dataDir, bool window) : window_(window) {
+    Tour(const fs::path& dataDir, bool window, int width) : window_(window) {
         static bool once = false;
         if (!once) {
             once = true;
@@ -114,8 +116,8 @@ public:
         opt_.dataDir = dataDir.string();
         opt_.headless = !window;
         opt_.window = window;
-        opt_.width = 450;
-        opt_.height = 720;
+        opt_.width = width;
+        opt_.height = width * 8 / 5;  // the game's own shape
         opt_.lang = "ja";
         platform_ = app::makePlatform(opt_, true);
         if (!platform_) return;
@@ -267,6 +269,7 @@ void report(benchmark::State& state, const char* name, const Pass& p) {
 
 void BM_TourAllViews(benchmark::State& state) {
     const bool window = state.range(0) != 0;
+    const int width = static_cast<int>(state.range(1));
     if (window && !std::getenv("DISPLAY")) {
         state.SkipWithError("no DISPLAY: run under Xvfb for the window figures");
         return;
@@ -278,7 +281,7 @@ void BM_TourAllViews(benchmark::State& state) {
         size_t peak = 0, budget = 0, squeezed = 0;
         {
             bench::writeProgress(dir / "data", AREA_TANA);
-            Tour tour(dir / "data", window);
+            Tour tour(dir / "data", window, width);
             if (!tour.ok()) {
                 state.SkipWithError("the game scene did not start");
                 return;
@@ -298,17 +301,17 @@ void BM_TourAllViews(benchmark::State& state) {
         {
             fs::remove(dir / "data" / "save.db");
             bench::writeProgress(dir / "data", AREA_TANA);
-            Tour tour(dir / "data", window);
+            Tour tour(dir / "data", window, width);
             if (tour.ok()) tour.visitAll(later);
             peak = tour.peakPictureBytes();  // on the budget as it is
         }
         size_t all = 0;
         if (!window) {
             // What every view of both cells takes at this size when nothing
-            // is let go (the window's pictures are the same size: 450x720).
+            // is let go (the window's pictures are the same size).
             fs::remove(dir / "data" / "save.db");
             bench::writeProgress(dir / "data", AREA_TANA);
-            Tour tour(dir / "data", window);
+            Tour tour(dir / "data", window, width);
             if (tour.ok()) {
                 tour.unlimitedPictures();
                 Pass unbounded;
@@ -327,6 +330,11 @@ void BM_TourAllViews(benchmark::State& state) {
         fs::remove_all(dir, ec);
     }
 }
-BENCHMARK(BM_TourAllViews)->ArgName("window")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The size that ships pre-rasterised pictures, and two that rasterise their own.
+BENCHMARK(BM_TourAllViews)
+    ->ArgNames({"window", "width"})
+    ->ArgsProduct({{0, 1}, {450, 600, 1080}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
