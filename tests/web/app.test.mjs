@@ -118,7 +118,8 @@ test('a full picture cache keeps the picture it draws, and a faulty frame is fol
   await tapObject(page, 'newGameBtn');
   await waitFor(page, (s) => s.scene === 'FirstScene' && !s.fading, 'the opening text');
   const a = (await state(page)).frame;
-  await page.waitForTimeout(500);
+  // Longer than a still page's longest sleep (2 s): the clock catches up on waking.
+  await page.waitForTimeout(2500);
   assert.ok((await state(page)).frame > a + 5, 'the frames go on');
   assert.deepEqual(page.errors, []);
   // The canvas shows the opening's pictures, not a dark page.
@@ -144,7 +145,7 @@ test('a full picture cache keeps the picture it draws, and a faulty frame is fol
     };
   });
   const b = (await state(page)).frame;
-  await page.waitForTimeout(800);
+  await page.waitForTimeout(2500);
   assert.ok((await state(page)).frame > b + 10, 'the frames go on after the faults');
   const logged = page.errors.slice();
   assert.equal(logged.filter((e) => e.includes('a clock fault')).length, 1, logged.join('\n'));

@@ -44,9 +44,10 @@ test('the whole game with real taps', { concurrency: true }, async (t) => {
       { timeout: 30000 });
     const played = await replay(page, path.join(source, 'tests/drive/walkthrough_full.drive'), screen);
     assert.deepEqual(errors, []);
-    // The frames still run at the end: nothing froze.
+    // The frames still run at the end: nothing froze. A still page sleeps
+    // up to 2 s between frames and catches the game clock up on waking.
     const f = played.frames;
-    await page.waitForTimeout(500);
+    await page.waitForTimeout(2500);
     const later = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._kel_web_state())));
     assert.ok(later.frame > f + 5, 'the frames go on after the ending');
     assert.ok(played.sounds.includes('ending'), `the ending was heard; heard: ${played.sounds.join(' ')}`);
