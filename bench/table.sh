@@ -115,7 +115,9 @@ declare -A title view
 for z in "${sizes[@]}"; do
   rm -rf "$work/st"
   "$game" --size "$z" --offline --data-dir "$work/st" > /dev/null 2>&1 &
-  p=$!; pids+=($p); sleep 4; title[$z]=$(cpu_of $p); kill $p 2> /dev/null || true
+  # Past the sound device's rest: a thread that ends inside the measured
+  # seconds takes its counted time with it.
+  p=$!; pids+=($p); sleep 8; title[$z]=$(cpu_of $p); kill $p 2> /dev/null || true
   fresh_game "$work/sv"
   "$game" --size "$z" --offline --data-dir "$work/sv" > /dev/null 2>&1 &
   p=$!; pids+=($p); sleep 4
