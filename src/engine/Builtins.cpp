@@ -147,6 +147,7 @@ void Animator::Update() {
     const State* s = find(current_);
     if (!s) return;
     time_ += Engine::get().deltaTime();
+    wake::counting();
     if (!s->scaleKeys.empty()) {
         const auto& keys = s->scaleKeys;
         float sx = keys.back()[1], sy = keys.back()[2];

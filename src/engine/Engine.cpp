@@ -6,6 +6,7 @@
 
 #include "engine/Builtins.h"
 #include "engine/Log.h"
+#include "engine/Wake.h"
 
 namespace kel {
 namespace {
@@ -24,6 +25,21 @@ bool SceneFader::fadeToScene(const std::string& scene, Color color, float speed)
     alpha_ = 0;
     phase_ = Phase::Covering;
     return true;
+}
+
+bool SceneFader::quietFor(float dt) const {
+    // The same sums as tick().
+    switch (phase_) {
+        case Phase::Idle:
+            return true;
+        case Phase::Covering:
+            return std::min(1.0f, alpha_ + speed_ * dt) < 1.0f - 1e-4f;
+        case Phase::Loading:
+            return false;
+        case Phase::Uncovering:
+            return std::max(0.0f, alpha_ - speed_ * dt) > 1e-4f;
+    }
+    return false;
 }
 
 void SceneFader::tick(float dt, World& world) {
@@ -212,6 +228,27 @@ bool Engine::nothingScheduled() const {
            !input_.getMouseButton() && !background_;
 }
 
+bool Engine::nextFrameQuiet() const {
+    return !quit_ && !background_ && held_ == 0 && captures_.empty() && input_.idle() && world_->atRest() &&
+           tweens_.quietFor(kFrameTime) && timers_.quietFor(kFrameTime) && fader_.quietFor(kFrameTime);
+}
+
+long Engine::skipQuietFrames(long most) {
+    // What fired in the last frame is seen by the updates of the next one,
+    // which then ask for the frames they need: that frame runs in full.
+    if (!lastFrameQuiet_) return 0;
+    long run = 0;
+    while (run < most && !wake::counted() && time_ + 0.5 * kFrameTime < wake::next() && nextFrameQuiet()) {
+        tweens_.tick(kFrameTime);
+        timers_.tick(kFrameTime);
+        fader_.tick(kFrameTime, *world_);
+        ++frame_;
+        time_ += kFrameTime;
+        ++run;
+    }
+    return run;
+}
+
 int Engine::addFrameEndListener(std::function<void()> fn) {
     int id = nextFrameEndListener_++;
     frameEndListeners_.emplace_back(id, std::move(fn));
@@ -224,7 +261,9 @@ void Engine::removeFrameEndListener(int id) {
 
 void Engine::step(bool pollEvents) {
     inFrame_ = true;
+    const bool quiet = nextFrameQuiet();
     runFrame(pollEvents);
+    lastFrameQuiet_ = quiet;
     inFrame_ = false;
     // A listener may remove itself (or another) while the frame ends.
     auto listeners = frameEndListeners_;

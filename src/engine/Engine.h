@@ -29,6 +29,9 @@ public:
     float alpha() const { return alpha_; }
     Color color() const { return color_; }
     void tick(float dt, World& world);
+    /// True when a tick of `dt` would only move the cover's alpha: no
+    /// load, no change of phase.
+    bool quietFor(float dt) const;
 
 private:
     enum class Phase { Idle, Covering, Loading, Uncovering };
@@ -84,6 +87,20 @@ public:
     /// pointer is held and the app is in the foreground: until input comes,
     /// frames would only advance the clock (the game may be busy on its own).
     bool nothingScheduled() const;
+    /// Runs up to `most` frames that only count down, at a fraction of a
+    /// frame's cost: the clock, the tweens' values, the delayed calls'
+    /// countdowns and the fade's alpha move on exactly as step() moves them,
+    /// and nothing else runs. A frame is skipped so only while the last
+    /// step() fired nothing and asked for nothing (wake: no alarm due, no
+    /// counting), no tap, start, destroy or scene load waits, and no tween,
+    /// delayed call or fade would start, end or call anything. Returns how
+    /// many ran; the frame where something happens is left to step().
+    ///
+    /// The caller clears the wake alarm before each step(), as the window
+    /// loop does. Polls no platform events: for headless runs, which have
+    /// none. The game scene's tap-ring clock, which only drawing reads, does
+    /// not move in skipped frames.
+    long skipQuietFrames(long most);
     /// The frame as it would be drawn now, without drawing it. Pictures not
     /// yet loaded are measured (loaded) one a call unless `loadAll`; the ones
     /// left out mark the list deferred.
@@ -181,6 +198,9 @@ public:
 private:
     void handleEvents();
     void runFrame(bool pollEvents);
+    /// Whether the next frame's tweens, delayed calls, fade, input and
+    /// scene work would fire nothing.
+    bool nextFrameQuiet() const;
     void noticeResize();
     void updateSoundPause();
     IRenderer* renderer_;
@@ -216,6 +236,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> frameEndListeners_;
     int nextFrameEndListener_ = 1;
     bool inFrame_ = false;
+    bool lastFrameQuiet_ = false;  // the last step() fired nothing of its own
     uint64_t framesDrawn_ = 0;
     Engine* previous_ = nullptr;
 };

@@ -22,6 +22,8 @@ public:
     bool getMouseButtonUp() const { return upThisFrame_; }
     bool getMouseButton() const { return held_; }
     Vec2 mousePosition() const { return pos_; }
+    /// Nothing queued, held or pressed or released this frame.
+    bool idle() const { return queued_.empty() && !held_ && !downThisFrame_ && !upThisFrame_; }
 
     /// What a press at this screen point would reach: the object whose tap
     /// trigger or button takes it, or null (nothing, or swallowed).

@@ -51,6 +51,8 @@ public:
     Scene* activeScene() const { return active_; }
     std::string activeSceneName() const { return active_ ? active_->name() : std::string{}; }
     bool sceneChangePending() const { return !pendingLoads_.empty(); }
+    /// No scene load, destroy or start waits for the next frame.
+    bool atRest() const { return pendingLoads_.empty() && pendingDestroy_.empty() && !awaitsStart(); }
     /// Every loaded scene, in load order; the scene of kept objects last.
     std::vector<Scene*> scenes() const;
 

@@ -79,6 +79,14 @@ void Tween::seek(float elapsed) {
 
 void Tween::advance(float dt) { seek(time_ + dt); }
 
+// The same tests as seek(), without moving anything.
+bool Tween::eventAt(float elapsed) const {
+    if (killed_ || done_ || !owner_) return false;
+    float local = elapsed - delay_;
+    if (local < 0) return false;
+    return !begun_ || local >= duration_ - 1e-4f;
+}
+
 Sequence& Sequence::append(TweenPtr t) {
     t->nested_ = true;
     lastStart_ = end_;
@@ -131,6 +139,24 @@ void Sequence::seek(float elapsed) {
     if (local >= duration_ - 1e-4f) finish();
 }
 
+bool Sequence::eventAt(float elapsed) const {
+    if (killed_ || done_ || !owner_) return false;
+    float local = elapsed - delay_;
+    if (local < 0) return false;
+    if (!begun_) return true;
+    for (const Item& it : items_) {
+        if (local < it.start - 1e-4f) continue;
+        if (it.tween) {
+            if (!it.tween->finished() &&
+                it.tween->eventAt(std::min(std::max(0.0f, local - it.start), it.tween->totalLength())))
+                return true;
+        } else if (!it.called) {
+            return true;
+        }
+    }
+    return local >= duration_ - 1e-4f;
+}
+
 TweenPtr TweenRunner::play(TweenPtr t) {
     if (t) playing_.push_back(t);
     return t;
@@ -144,6 +170,12 @@ void TweenRunner::tick(float dt) {
     playing_.erase(std::remove_if(playing_.begin(), playing_.end(),
                                   [](const TweenPtr& t) { return !t->isActive() || t->nested_; }),
                    playing_.end());
+}
+
+bool TweenRunner::quietFor(float dt) const {
+    for (const auto& t : playing_)
+        if (t->isActive() && !t->nested_ && t->eventWithin(dt)) return false;
+    return true;
 }
 
 void TweenRunner::killAll(GameObject* owner) {
@@ -173,6 +205,14 @@ void Timers::tick(float dt, size_t scheduled) {
     for (size_t i = n; i < calls_.size(); ++i) keep.push_back(std::move(calls_[i]));
     calls_ = std::move(keep);
     for (auto& fn : due) fn();
+}
+
+bool Timers::quietFor(float dt) const {
+    for (const Call& c : calls_) {
+        if (c.bound && !c.owner) continue;
+        if (c.left - dt <= 1e-4f) return false;  // as tick() decides
+    }
+    return true;
 }
 
 namespace tween {

@@ -64,6 +64,11 @@ public:
     virtual float totalLength() const { return delay_ + duration_; }
     bool finished() const { return done_; }
     void advance(float dt);
+    /// Whether moving to `elapsed` would start it, end it or run one of its
+    /// calls: anything beyond setting its value.
+    virtual bool eventAt(float elapsed) const;
+    /// The same for the next frame of `dt` seconds, as advance() would play it.
+    bool eventWithin(float dt) const { return eventAt(time_ + dt); }
 
 protected:
     Tween(GameObject* owner, float duration) : owner_(owner), duration_(duration < 0 ? 0 : duration) {}
@@ -118,6 +123,7 @@ public:
     Sequence& appendInterval(float seconds);
     Sequence& appendCallback(std::function<void()> fn);
     void seek(float elapsed) override;
+    bool eventAt(float elapsed) const override;
 
 protected:
     void apply(float) override {}
@@ -141,6 +147,9 @@ public:
     /// Starts playing a tween (sequences: after they are built, in the same frame).
     TweenPtr play(TweenPtr t);
     void tick(float dt);
+    /// True when a tick of `dt` would only set values: no tween starts, ends
+    /// or calls anything.
+    bool quietFor(float dt) const;
     void clear() { playing_.clear(); }
     size_t count() const { return playing_.size(); }
     /// Kills every tween bound to this object.
@@ -158,6 +167,9 @@ public:
     /// scheduled later in the same frame, say by a tween's completion, starts
     /// counting on the next frame: this frame's time has already passed for it.
     void tick(float dt, size_t scheduled = static_cast<size_t>(-1));
+    /// True when a tick of `dt` would call nothing (calls whose object is
+    /// gone are dropped quietly).
+    bool quietFor(float dt) const;
     void clear() { calls_.clear(); }
     size_t count() const { return calls_.size(); }
 

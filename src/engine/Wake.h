@@ -14,9 +14,16 @@ void at(double t);
 /// Asks for the very next frame: work that is polled on every frame, as a
 /// device task still pending.
 void soon();
+/// Says that this frame's update counted a frame of its own (a state's
+/// clock summed update by update, a countdown in frames): a window may
+/// sleep through such frames and run them late, but no frame may go by
+/// without the updates (Engine::skipQuietFrames).
+void counting();
 /// The earliest game time asked for since the last clear(); +infinity when
 /// nothing asked.
 double next();
+/// Whether counting() was called since the last clear().
+bool counted();
 void clear();
 
 }  // namespace kel::wake

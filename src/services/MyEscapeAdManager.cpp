@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Wake.h"
 #include "engine/backend/Device.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/backend/Http.h"
@@ -243,6 +244,9 @@ void MyEscapeAdManager::gotAdImage(int no) {
 }
 
 void MyEscapeAdManager::Update() {
+    // Requests are timed frame by frame, and what arrives is shown by the
+    // icons on their next update.
+    const bool waiting = feed_ || !icons_.empty();
     httpClient().poll();
     if (feed_ && advance(*feed_)) {
         PolledGet done = std::move(*feed_);
@@ -268,6 +272,7 @@ void MyEscapeAdManager::Update() {
         else
             iconArrived(done.no, done.get.request->body());
     }
+    if (waiting || feed_ || !icons_.empty()) wake::counting();
 }
 
 void MyEscapeAdManager::feedArrived(const std::string& body) {

@@ -166,6 +166,7 @@ void GameManager::Update() {
     // Nothing that happens later in this run lets these save again.
     if (why == KeyValueStore::Block::OtherCopy || why == KeyValueStore::Block::ChangedElsewhere) return;
     if (--retryIn_ > 0) {
+        wake::counting();
         if (Engine* e = Engine::tryGet()) wake::at(e->time() + retryIn_ * Engine::kFrameTime);
         return;
     }

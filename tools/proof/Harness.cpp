@@ -10,6 +10,7 @@
 #include "app/DriveInput.h"
 #include "app/GameProbe.h"
 #include "engine/Builtins.h"
+#include "engine/Wake.h"
 #include "engine/null/MemoryStore.h"
 #include "inventory/ItemController.h"
 #include "objects/EscapeObjManager.h"
@@ -220,8 +221,18 @@ void Game::endSession(bool kill) {
 }
 
 void Game::frames(int n) {
-    for (int i = 0; i < n && !engine().quitRequested(); ++i) engine().step();
-    gRec.frames(n);
+    for (int i = 0; i < n && !engine().quitRequested();) i += int(stepOn(n - i));
+}
+
+long Game::stepOn(long most) {
+    if (most <= 0) return 0;
+    // Frames where only the clock moves cost next to nothing; a replay runs
+    // them one by one, to the same end.
+    long quiet = engine().skipQuietFrames(most - 1);
+    wake::clear();  // what this frame asks for is what counts
+    engine().step();
+    gRec.frames(quiet + 1);
+    return quiet + 1;
 }
 
 void Game::tap(Vec3 p) {
@@ -258,9 +269,9 @@ std::optional<Vec3> Game::objectPoint(const std::string& what) const {
 
 namespace {
 bool waitFor(Game& g, const std::function<bool()>& done, double seconds) {
-    for (int f = 0; f < int(seconds * 60); ++f) {
+    for (long f = 0, limit = long(seconds * 60); f < limit;) {
         if (done()) return true;
-        g.frames(1);
+        f += g.stepOn(limit - f);
     }
     return done();
 }
@@ -412,7 +423,10 @@ Outcome Game::settle(double seconds) {
             }
             return out;
         }
-        frames(1);
+        // While the game is busy, the frames until the next thing happens
+        // go at once; the first frame is the one rest is judged after.
+        const int run = int(stepOn(f == 0 ? 1 : limit - f));
+        f += run - 1;
     }
     out.idle = false;
     out.why.clear();

@@ -109,7 +109,13 @@ public:
     std::optional<Vec3> slotPoint(int k) const;
     std::optional<Vec3> objectPoint(const std::string& what) const;
     void tap(Vec3 p);
+    /// Runs `n` frames (fewer if the game quits).
     void frames(int n);
+    /// Runs frames up to the next one where something happens, and that
+    /// one, at most `most` in all: the frames between only move the clock,
+    /// so they cost next to nothing (Engine::skipQuietFrames). Returns how
+    /// many ran; a recording counts every one.
+    long stepOn(long most);
     bool startSession(const std::string& firstScene);
     void endSession(bool kill);
 
