@@ -22,6 +22,7 @@
 
 #include "Folding.h"
 #include "ProcessRun.h"
+#include "WorkerPool.h"
 #include "app/GameProbe.h"
 #include "objects/EscapeObjManager.h"
 #include "scene/SceneData.h"
@@ -311,45 +312,58 @@ private:
             for (size_t id = from; id < to; ++id) integrate(int(id), compute(int(id)));
             return;
         }
-        const size_t jobs = std::min<size_t>(size_t(so_.jobs), to - from);
-        void* shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE,
-                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (shared == MAP_FAILED) {
-            for (size_t id = from; id < to; ++id) integrate(int(id), compute(int(id)));
-            return;
+        // Forked once, at the first batch worth sharing: the workers keep
+        // their game loaded, and a state costs a message each way.
+        if (!pool_)
+            pool_ = std::make_unique<WorkerPool>(so_.jobs, [this](const std::string& r) { return answer(r); });
+        std::vector<std::string> requests;
+        for (size_t id = from; id < to; ++id) requests.push_back(request(id));
+        std::vector<std::optional<std::string>> answers = pool_->run(requests);
+        bool failed = false;
+        for (size_t id = from; id < to; ++id) {
+            std::optional<Expansion> x;
+            if (const auto& a = answers[id - from]) x = expansionFrom(*a);
+            if (!x) failed = true;
+            integrate(int(id), x ? std::move(*x) : compute(int(id)));
         }
-        auto* next = new (shared) std::atomic<size_t>(from);
-        std::vector<std::pair<pid_t, std::string>> workers;
-        for (size_t w = 0; w < jobs; ++w) {
-            std::string file = scratch_ + "/part" + std::to_string(w) + ".json";
-            std::fflush(nullptr);
-            pid_t pid = fork();
-            if (pid == 0) {
-                Json out = Json::array();
-                for (size_t id = next->fetch_add(1); id < to; id = next->fetch_add(1))
-                    out.push_back({id, toJson(compute(int(id)))});
-                std::ofstream f(file);
-                f << out.dump();
-                f.close();
-                _exit(f ? 0 : 3);
-            }
-            workers.push_back({pid, file});
+        if (failed) notes_.push_back("a worker of the search failed; its states were explored here");
+    }
+
+    // A state as a worker needs it: what compute() reads of it.
+    std::string request(size_t id) const {
+        const Node& n = nodes_[id];
+        Json suffix = Json::array();
+        for (const Action& a : n.suffix) suffix.push_back(toJson(a));
+        Json j = {{"id", id}, {"record", toJson(n.record)}, {"key", n.key}, {"base", toJson(n.base)},
+                  {"suffix", suffix}};
+        if (auto look = lookOf_.find(n.record.key()); look != lookOf_.end()) j["look"] = look->second;
+        return j.dump();
+    }
+
+    // In a worker: the state taken in, expanded, and its expansion sent back.
+    std::string answer(const std::string& request) {
+        Json j = Json::parse(request, nullptr, false);
+        if (!j.is_object()) return "null";
+        const size_t id = j["id"].get<size_t>();
+        if (nodes_.size() <= id) nodes_.resize(id + 1);
+        Node& n = nodes_[id];
+        n.record = recordFrom(j["record"]);
+        n.key = j["key"].get<std::string>();
+        n.base = recordFrom(j["base"]);
+        n.suffix.clear();
+        for (const Json& a : j["suffix"]) n.suffix.push_back(actionFrom(a));
+        if (j.contains("look")) lookOf_[n.record.key()] = j["look"].get<std::string>();
+        return toJson(compute(int(id))).dump();
+    }
+
+    static std::optional<Expansion> expansionFrom(const std::string& text) {
+        Json j = Json::parse(text, nullptr, false);
+        if (!j.is_array()) return std::nullopt;
+        try {
+            return fromJson(j);
+        } catch (const Json::exception&) {
+            return std::nullopt;
         }
-        std::vector<std::optional<Expansion>> done(to - from);
-        for (size_t w = 0; w < jobs; ++w) {
-            int status = 0;
-            waitpid(workers[w].first, &status, 0);
-            std::ifstream f(workers[w].second);
-            Json j = Json::parse(f, nullptr, false);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !j.is_array()) {
-                notes_.push_back("a worker of the search failed; its states were explored here");
-                continue;
-            }
-            for (auto& e : j) done[e[0].get<size_t>() - from] = fromJson(e[1]);
-        }
-        munmap(shared, sizeof(std::atomic<size_t>));
-        for (size_t id = from; id < to; ++id)
-            integrate(int(id), done[id - from] ? std::move(*done[id - from]) : compute(int(id)));
     }
 
     static Json toJson(const Record& r) {
@@ -839,6 +853,7 @@ private:
     std::string scratch_;
     std::vector<std::string> notes_;
     std::unordered_map<std::string, std::string> lookOf_;
+    std::unique_ptr<WorkerPool> pool_;
     struct HintSeen {
         int state;
         Record record;
