@@ -9,9 +9,12 @@
 #include "engine/Catalogue.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/MoCatalogue.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/device/DesktopDevice.h"
+#ifndef __ANDROID__
 #include "platform/device/GettextCatalogue.h"
+#endif
 #include "platform/device/PageOpener.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/sdl/SdlAudio.h"
@@ -178,8 +181,14 @@ std::optional<std::string> deviceOpenedUrl() {
 }
 
 std::unique_ptr<Platform> makePlatform(const Options& o, bool forScript) {
+#ifdef __ANDROID__
+    // Android's C library has no gettext: the catalogues packed with the
+    // assets (locale/LANG/LC_MESSAGES/kelvarro.mo) are read as they are.
+    static catalogue::MoCatalogue catalogues;
+#else
     // The catalogues are read by gettext for as long as the process runs.
     static desktop::GettextCatalogue catalogues(desktop::GettextCatalogue::defaultDir());
+#endif
     catalogue::setReader(&catalogues);
     std::string font;
     font = settings().fontFile;
