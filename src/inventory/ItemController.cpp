@@ -131,6 +131,17 @@ void ItemController::setSlotColor(int slot, const Color& c) {
     if (auto* img = itemBtnList[slot]->getComponent<Image>()) img->color = c;
 }
 
+void ItemController::setSlotsPressable() {
+    // Decided afresh from the list each time rather than toggled: the list
+    // also grows with no hold of the bar around it (the poles hand their
+    // items back, a record is loaded), and a slot greyed while it was empty
+    // must take a tap once it shows an item.
+    const int count = itemCount();
+    for (int k = 0; k < static_cast<int>(itemBtnList.size()); ++k)
+        if (GameObject* btn = itemBtnList[k].get())
+            if (auto* b = btn->getComponent<Button>()) b->interactable = itemLock == 0 && k < count;
+}
+
 void ItemController::setWindowPicture(ITEM_NO itemNo) {
     if (!itemWindowImage) return;
     if (auto* sr = itemWindowImage->getComponent<SpriteRenderer>()) sr->sprite = picturePath(itemNo);
@@ -187,6 +198,7 @@ void ItemController::refreshItemController() {
             sr->enabled = false;
         }
     }
+    setSlotsPressable();
 }
 
 void ItemController::pushItemBtn(int pushBoxNo) {
@@ -264,13 +276,11 @@ void ItemController::ItemOnLock() {
     itemLock += 1;
     // Every time, not only on the first hold: a slot filled meanwhile is
     // greyed too.
-    for (auto& ref : itemBtnList) {
-        GameObject* btn = ref.get();
-        if (!btn) continue;
-        if (auto* b = btn->getComponent<Button>()) b->interactable = false;
-        for (auto& child : btn->children())
-            if (auto* sr = child->getComponent<SpriteRenderer>()) sr->color = kLockedTint;
-    }
+    setSlotsPressable();
+    for (auto& ref : itemBtnList)
+        if (GameObject* btn = ref.get())
+            for (auto& child : btn->children())
+                if (auto* sr = child->getComponent<SpriteRenderer>()) sr->color = kLockedTint;
 }
 
 void ItemController::ItemUnLock() {
@@ -281,15 +291,11 @@ void ItemController::ItemUnLock() {
     }
     itemLock -= 1;
     if (itemLock != 0) return;
-    int count = itemCount();
-    for (int k = 0; k < static_cast<int>(itemBtnList.size()); ++k) {
-        GameObject* btn = itemBtnList[k].get();
-        if (!btn) continue;
-        if (k < count)
-            if (auto* b = btn->getComponent<Button>()) b->interactable = true;
-        for (auto& child : btn->children())
-            if (auto* sr = child->getComponent<SpriteRenderer>()) sr->color = kWhite;
-    }
+    setSlotsPressable();
+    for (auto& ref : itemBtnList)
+        if (GameObject* btn = ref.get())
+            for (auto& child : btn->children())
+                if (auto* sr = child->getComponent<SpriteRenderer>()) sr->color = kWhite;
 }
 
 // ---------------------------------------------------------------- the window

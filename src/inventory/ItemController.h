@@ -31,6 +31,8 @@ public:
     void OnDestroy() override;
 
     // --- the bar ---
+    /// Draws each slot's icon from the item list and makes the slots that
+    /// show an item pressable (none while the bar is held).
     void refreshItemController();
     void pushItemBtn(int pushBoxNo);
     void pushCheckItemBtn(int pushBoxNo);
@@ -99,6 +101,9 @@ private:
     InventoryHost* sceneManager();
     void playSound(const std::string& name);
     void setSlotColor(int slot, const Color& c);
+    /// Makes the slots that show an item pressable and greys the rest, or
+    /// greys all of them while the bar is held.
+    void setSlotsPressable();
     void setWindowPicture(ITEM_NO itemNo);
     void setPanelColor(const Color& c);
     void removeFirst(ITEM_NO itemNo);
