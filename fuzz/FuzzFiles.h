@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/backend/FileSystem.h"
 #include "platform/files/FolderFileSystem.h"
 
@@ -46,5 +47,18 @@ public:
 private:
     std::unique_ptr<IFileSystem> base_;
 };
+
+/// The overlay over the built asset folder, made and installed as the file
+/// system on the first call, with the log's echo off; later calls return the
+/// same one. It lives as long as the process: the fuzzer may end it at any time.
+inline OverlayFiles& installFiles() {
+    static OverlayFiles* const files = [] {
+        log::setEcho(false);
+        auto* fs = new OverlayFiles(KEL_FUZZ_ASSETS, "");
+        setFileSystem(fs);
+        return fs;
+    }();
+    return *files;
+}
 
 }  // namespace kel::fuzz

@@ -13,18 +13,13 @@
 #include "state/Enums.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static auto* files = [] {
-        kel::log::setEcho(false);
-        auto* fs = new kel::fuzz::OverlayFiles(KEL_FUZZ_ASSETS, "");
-        kel::setFileSystem(fs);
-        return fs;
-    }();
+    kel::fuzz::OverlayFiles& files = kel::fuzz::installFiles();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    files->assets.clear();
+    files.assets.clear();
     if ((size & 1) != 0)
-        files->assets["content.json"] = text;
+        files.assets["content.json"] = text;
     else
-        files->assets["additions.json"] = text;
+        files.assets["additions.json"] = text;
     kel::log::clear();
     kel::loadContent();
     const kel::Content& c = kel::content();

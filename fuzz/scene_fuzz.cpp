@@ -12,33 +12,22 @@
 #include "engine/Log.h"
 #include "FuzzFiles.h"
 
-namespace {
-kel::fuzz::OverlayFiles* files() {
-    static auto* overlay = [] {
-        kel::log::setEcho(false);
-        kel::app::registerAllComponents();
-        auto* fs = new kel::fuzz::OverlayFiles(KEL_FUZZ_ASSETS, "");
-        kel::setFileSystem(fs);
-        return fs;
-    }();
-    return overlay;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kel::fuzz::OverlayFiles* fs = files();
+    static const bool registered = (kel::app::registerAllComponents(), true);
+    (void)registered;
+    kel::fuzz::OverlayFiles& fs = kel::fuzz::installFiles();
     if (size < 1) return 0;
     const bool asTemplate = (data[0] & 1) != 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    fs->assets.clear();
+    fs.assets.clear();
     if (asTemplate) {
-        fs->assets["Prefabs/FuzzPf.json"] = text;
-        fs->assets["Scenes/FuzzScene.json"] =
+        fs.assets["Prefabs/FuzzPf.json"] = text;
+        fs.assets["Scenes/FuzzScene.json"] =
             R"({"objects": [{"prefab": "FuzzPf", "name": "Placed"}, {"name": "Holder"}]})";
     } else {
-        fs->assets["Scenes/FuzzScene.json"] = text;
+        fs.assets["Scenes/FuzzScene.json"] = text;
     }
-    kel::setFileSystem(fs);  // a new generation: no template read before is reused
+    kel::setFileSystem(&fs);  // a new generation: no template read before is reused
     kel::log::clear();
     {
         kel::Engine engine(nullptr, nullptr, nullptr);

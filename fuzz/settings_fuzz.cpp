@@ -9,16 +9,11 @@
 #include "state/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static auto* files = [] {
-        kel::log::setEcho(false);
-        auto* fs = new kel::fuzz::OverlayFiles(KEL_FUZZ_ASSETS, "");
-        kel::setFileSystem(fs);
-        return fs;
-    }();
+    kel::fuzz::OverlayFiles& files = kel::fuzz::installFiles();
     const std::string text(reinterpret_cast<const char*>(data), size);
     // The same bytes as the build's file and as a tester's override.
-    files->assets["settings.json"] = text;
-    files->assets["/fuzz/override.json"] = text;
+    files.assets["settings.json"] = text;
+    files.assets["/fuzz/override.json"] = text;
     kel::log::clear();
     kel::loadSettings("settings.json", (size & 1) != 0 ? "/fuzz/override.json" : "");
     return 0;
