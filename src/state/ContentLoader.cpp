@@ -72,6 +72,8 @@ public:
         collectNames("areas", "no", areaNo_);
         collectNames("switches", "no", switchNo_);
         collectNames("items", "no", itemNo_);
+        // Item 0 is ITEM_NON: nothing gives it or makes it, whatever its name.
+        std::erase_if(itemNo_, [](const auto& entry) { return entry.second == 0; });
         collectNames("objects", "id", objectNo_);
         buildSwitches();
         buildAreas();
@@ -199,6 +201,25 @@ private:
         return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump();
     }
 
+    /// What `v`, the field `field` of the entry `label`, refers to in `names`;
+    /// when it names nothing there, a line "FIELD VALUE names no KIND; left
+    /// out" and nothing.
+    std::optional<int> resolve(const std::string& label, const char* field, const Json& v,
+                               const std::map<std::string, int>& names, const char* kind) {
+        std::optional<int> no = ref(v, names);
+        if (!no) fail(label + ": " + field + " " + shown(v) + " names no " + kind + "; left out");
+        return no;
+    }
+
+    /// Calls `build(entry, label, i)` for each entry of a section in order,
+    /// the label naming the file and the entry's place in it for messages.
+    template <class Build>
+    void eachEntry(const char* section, Build build) {
+        const std::vector<RawEntry>& list = raw_[section];
+        for (size_t i = 0; i < list.size(); ++i)
+            build(list[i].data, list[i].file + ": " + entryLabel(section, list[i].index, list[i].data), i);
+    }
+
     std::string text(const Json& e, const char* field) {
         return e.contains(field) && e[field].is_string() ? e[field].get<std::string>() : std::string();
     }
@@ -222,10 +243,7 @@ private:
     }
 
     void buildAreas() {
-        auto& list = raw_["areas"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("areas", list[i].index, e);
+        eachEntry("areas", [this](const Json& e, const std::string& label, size_t) {
             AreaEntry a;
             a.no = e["no"].get<int>();
             a.name = e["name"].get<std::string>();
@@ -234,11 +252,8 @@ private:
                 e.contains("background") ? text(e, "background") : numbered("Images/map_", a.no, "_01");
             a.start = e.value("start", false);
             a.ending = e.value("ending", false);
-            auto down = ref(e.value("moveDown", Json()), areaNo_);
-            if (!down) {
-                fail(label + ": moveDown " + shown(e.value("moveDown", Json())) + " names no area; left out");
-                continue;
-            }
+            auto down = resolve(label, "moveDown", e.value("moveDown", Json()), areaNo_, "area");
+            if (!down) return;
             a.moveDown = *down;
             if (e.contains("templates") && e["templates"].is_array()) {
                 for (const Json& t : e["templates"]) {
@@ -251,41 +266,32 @@ private:
             checkPicture(label, a.background);
             for (const std::string& t : a.templates) checkTemplate(label, t);
             c_.areas_.push_back(std::move(a));
-        }
+        });
     }
 
     void buildItems() {
-        auto& list = raw_["items"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("items", list[i].index, e);
+        eachEntry("items", [this](const Json& e, const std::string& label, size_t) {
             ItemEntry it;
             it.no = e["no"].get<int>();
             it.name = e["name"].get<std::string>();
             it.what = text(e, "what");
             if (it.no == 0) {
                 fail(label + ": item 0 is ITEM_NON, no item; left out");
-                continue;
+                return;
             }
-            auto sw = ref(e.value("switch", Json()), switchNo_);
-            if (!sw) {
-                fail(label + ": switch " + shown(e.value("switch", Json())) + " names no switch; left out");
-                continue;
-            }
+            auto sw = resolve(label, "switch", e.value("switch", Json()), switchNo_, "switch");
+            if (!sw) return;
             it.sw = *sw;
             it.icon = e.contains("icon") ? text(e, "icon") : numbered("Images/m_item_", it.no, "");
             it.picture = e.contains("picture") ? text(e, "picture") : numbered("Images/item_", it.no, "");
             checkPicture(label, it.icon);
             checkPicture(label, it.picture);
             c_.items_.push_back(std::move(it));
-        }
+        });
     }
 
     void buildObjects() {
-        auto& list = raw_["objects"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("objects", list[i].index, e);
+        eachEntry("objects", [this](const Json& e, const std::string& label, size_t) {
             ObjectEntry o;
             o.id = e["id"].get<int>();
             o.name = e["name"].get<std::string>();
@@ -294,61 +300,40 @@ private:
             o.deep = e.value("deep", false);
             o.taps = e.value("taps", true);
             if (e.contains("leadsTo")) {
-                auto to = ref(e["leadsTo"], areaNo_);
-                if (!to) {
-                    fail(label + ": leadsTo " + shown(e["leadsTo"]) + " names no area; left out");
-                    continue;
-                }
+                auto to = resolve(label, "leadsTo", e["leadsTo"], areaNo_, "area");
+                if (!to) return;
                 o.leadsTo = *to;
             }
             if (e.contains("while")) {
-                bool ok = e["while"].is_array();
-                for (const Json& cond : ok ? e["while"] : Json::array()) {
-                    std::optional<int> sw, v;
-                    if (cond.is_array() && cond.size() == 2) {
-                        sw = ref(cond[0], switchNo_);
-                        v = value(cond[1]);
-                    }
-                    if (!sw || !v)
-                        ok = false;
-                    else
-                        o.shownWhile.push_back({*sw, *v});
-                }
-                if (!ok) {
+                if (!switchValues(e["while"], o.shownWhile)) {
                     fail(label + ": \"while\" must list [switch, value] pairs of known switches; left out");
-                    continue;
+                    return;
                 }
             }
             if (e.contains("gives")) {
-                auto item = ref(e["gives"], itemNo_);
-                if (!item || *item == 0) {
-                    fail(label + ": gives " + shown(e["gives"]) + " names no item; left out");
-                    continue;
-                }
+                auto item = resolve(label, "gives", e["gives"], itemNo_, "item");
+                if (!item) return;
                 o.gives = *item;
             }
             checkTemplate(label, o.templ);
             c_.objects_.push_back(std::move(o));
-        }
+        });
     }
 
     void buildRecipes() {
-        auto& list = raw_["recipes"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("recipes", list[i].index, e);
+        eachEntry("recipes", [this](const Json& e, const std::string& label, size_t) {
             const Json& pair = e.value("items", Json());
             std::optional<int> a, b, makes = ref(e.value("makes", Json()), itemNo_);
             if (pair.is_array() && pair.size() == 2) {
                 a = ref(pair[0], itemNo_);
                 b = ref(pair[1], itemNo_);
             }
-            if (!a || !b || !makes || !*a || !*b || !*makes) {
+            if (!a || !b || !makes) {
                 fail(label + ": \"items\" must name two items and \"makes\" a third; left out");
-                continue;
+                return;
             }
             c_.recipes_.push_back({*a, *b, *makes});
-        }
+        });
     }
 
     std::optional<int> value(const Json& v) {
@@ -359,12 +344,29 @@ private:
         return std::nullopt;
     }
 
+    /// Reads a list of [switch, value] pairs into `out`; false when it is no
+    /// list or a pair is malformed or names an unknown switch (the good pairs
+    /// are still added).
+    bool switchValues(const Json& list, std::vector<std::pair<int, int>>& out) {
+        if (!list.is_array()) return false;
+        bool ok = true;
+        for (const Json& cond : list) {
+            std::optional<int> sw, v;
+            if (cond.is_array() && cond.size() == 2) {
+                sw = ref(cond[0], switchNo_);
+                v = value(cond[1]);
+            }
+            if (sw && v)
+                out.push_back({*sw, *v});
+            else
+                ok = false;
+        }
+        return ok;
+    }
+
     void buildHints() {
-        auto& list = raw_["hints"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Json& e = list[i].data;
-            const std::string label = list[i].file + ": " + entryLabel("hints", list[i].index, e) + " (row " +
-                                      std::to_string(i + 1) + ")";
+        eachEntry("hints", [this](const Json& e, const std::string& entry, size_t i) {
+            const std::string label = entry + " (row " + std::to_string(i + 1) + ")";
             HintRow row;
             auto sw = ref(e.value("switch", Json()), switchNo_);
             auto v = value(e.value("is", Json()));
@@ -378,20 +380,7 @@ private:
                 ok = orSw.has_value();
                 if (ok) row.orSw = *orSw;
             }
-            if (ok && e.contains("also")) {
-                ok = e["also"].is_array();
-                for (const Json& cond : ok ? e["also"] : Json::array()) {
-                    std::optional<int> s, cv;
-                    if (cond.is_array() && cond.size() == 2) {
-                        s = ref(cond[0], switchNo_);
-                        cv = value(cond[1]);
-                    }
-                    if (!s || !cv)
-                        ok = false;
-                    else
-                        row.also.push_back({*s, *cv});
-                }
-            }
+            if (ok && e.contains("also")) ok = switchValues(e["also"], row.also);
             if (ok && e.contains("texts") && e["texts"].is_array())
                 for (const Json& t : e["texts"])
                     if (t.is_string()) row.texts.push_back(t.get<std::string>());
@@ -399,10 +388,10 @@ private:
                 fail(label +
                      ": a row needs a switch, a value \"is\", texts, and known switches in "
                      "\"orSwitch\" and \"also\"; left out");
-                continue;
+                return;
             }
             c_.hints_.push_back(std::move(row));
-        }
+        });
     }
 
     Content& c_;
