@@ -9,7 +9,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { serve, launch, designToPage, stayLocal, source, untilInPage, offlineReady } from './harness.mjs';
+import { serve, launch, stayLocal, source, untilInPage, offlineReady } from './harness.mjs';
+import { gameState, waitForState, tapObject, watchedPage } from './play.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const pageDir = path.join(source, 'build-web/page');
@@ -55,46 +56,16 @@ function hold(rel) {
   return release;
 }
 
-async function state(page) {
-  return JSON.parse(await page.evaluate(() => (window.kelvarroStarted ? Module.UTF8ToString(Module._kel_web_state()) : '{}')));
-}
-async function waitFor(page, pred, what, seconds = 20) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const s = await state(page);
-    if (pred(s)) return s;
-    if (Date.now() > end) throw new Error(`waited ${seconds} s for ${what}; last state: scene ${s.scene}, frame ${s.frame}`);
-    await page.waitForTimeout(100);
-  }
-}
-async function tapObject(page, name) {
-  const s = await state(page);
-  const at = s.objects && s.objects[name];
-  assert.ok(at, `${name} is not on screen in ${s.scene}`);
-  const { width, height } = page.viewportSize();
-  const [x, y] = designToPage(at[0], at[1], width, height);
-  await page.touchscreen.tap(x, y);
-}
-
-// A phone's page with its errors and console errors collected. The feed's
-// host is not this machine: its 404s are the test's, not the page's.
+// A phone's page with its errors and console errors collected.
 async function phonePage(options = {}) {
   const context = await browser.newContext({ ...PHONE, ...options });
   await stayLocal(context);
   if (options.init) await context.addInitScript(options.init);
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  page.on('console', (m) => {
-    if (m.type() !== 'error') return;
-    if (m.text().startsWith('Failed to load resource') && !(m.location().url || '').startsWith(base)) return;
-    page.errors.push(m.text());
-  });
-  return page;
+  return watchedPage(context, { consoleFrom: base });
 }
 async function openTitle(page, where = '/?args=--data-dir%20phone') {
   await page.goto(base + where);
-  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title');
+  await waitForState(page, (s) => s.scene === 'TitleScene', 'the title');
   await page.waitForFunction(() => window.kelvarroFirstFrame !== undefined, null, { timeout: 20000 });
 }
 
@@ -116,11 +87,11 @@ test('a full picture cache keeps the picture it draws, and a faulty frame is fol
   // A cache far too small for any picture: each new one is over the budget alone.
   await page.evaluate(() => { Module.KelWeb.cacheBudget = 1; });
   await tapObject(page, 'newGameBtn');
-  await waitFor(page, (s) => s.scene === 'FirstScene' && !s.fading, 'the opening text');
-  const a = (await state(page)).frame;
+  await waitForState(page, (s) => s.scene === 'FirstScene' && !s.fading, 'the opening text');
+  const a = (await gameState(page)).frame;
   // Longer than a still page's longest sleep (2 s): the clock catches up on waking.
   await page.waitForTimeout(2500);
-  assert.ok((await state(page)).frame > a + 5, 'the frames go on');
+  assert.ok((await gameState(page)).frame > a + 5, 'the frames go on');
   assert.deepEqual(page.errors, []);
   // The canvas shows the opening's pictures, not a dark page.
   const lit = await page.evaluate(() => {
@@ -144,9 +115,9 @@ test('a full picture cache keeps the picture it draws, and a faulty frame is fol
       return draw.apply(this, args);
     };
   });
-  const b = (await state(page)).frame;
+  const b = (await gameState(page)).frame;
   await page.waitForTimeout(2500);
-  assert.ok((await state(page)).frame > b + 10, 'the frames go on after the faults');
+  assert.ok((await gameState(page)).frame > b + 10, 'the frames go on after the faults');
   const logged = page.errors.slice();
   assert.equal(logged.filter((e) => e.includes('a clock fault')).length, 1, logged.join('\n'));
   // Logged once for each drawing call it hit, not once a frame.
@@ -171,7 +142,7 @@ test('a sound plays on its first use, also when asked for before its file arrive
   page = await phonePage({ init: recordSounds });
   await openTitle(page);
   await tapObject(page, 'newGameBtn');
-  await waitFor(page, (s) => s.fading, 'the fade after the tap');
+  await waitForState(page, (s) => s.fading, 'the fade after the tap');
   await page.waitForTimeout(300);
   assert.deepEqual(await heard(page), [], 'nothing to play yet');
   release();
@@ -225,7 +196,7 @@ test('loading shows its progress at once; a file that fails shows a message in J
   assert.match(shown.text, /読み込み中… \d+%/);
   release();
   await goto;
-  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title');
+  await waitForState(page, (s) => s.scene === 'TitleScene', 'the title');
   await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 10000 });
   await page.context().close();
 
@@ -280,13 +251,13 @@ test('each page folder keeps its own save; a save from before moves to the first
   }, firstCellSave);
   const page = await context.newPage();
   await page.goto(`${base}/a/`);
-  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title at /a/');
-  assert.equal((await state(page)).area, 1, 'the old save continues at /a/');
+  await waitForState(page, (s) => s.scene === 'TitleScene', 'the title at /a/');
+  assert.equal((await gameState(page)).area, 1, 'the old save continues at /a/');
   const keys = await page.evaluate(() => Object.keys(localStorage).sort());
   assert.ok(keys.includes('kelvarro:/a/:save:default'), keys.join(' '));
   assert.ok(keys.includes('kelvarro:save:default'), 'the old record stays for an older build');
   await page.goto(`${base}/b/`);
-  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title at /b/');
+  await waitForState(page, (s) => s.scene === 'TitleScene', 'the title at /b/');
   assert.equal(await page.evaluate(() => localStorage.getItem('kelvarro:/b/:save:default')), null,
     'the other folder starts without it');
   await context.close();
@@ -312,10 +283,10 @@ test('installable: the manifest parses, the service worker is active, a reload o
   await untilInPage(page, offlineReady, 'the service worker and its cache');
   await page.context().setOffline(true);
   await page.reload();
-  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title offline');
+  await waitForState(page, (s) => s.scene === 'TitleScene', 'the title offline');
   await page.waitForTimeout(500);
   await tapObject(page, 'startBtn');
-  const cell = await waitFor(page, (s) => s.scene === 'GameScene' && !s.fading, 'the first cell offline');
+  const cell = await waitForState(page, (s) => s.scene === 'GameScene' && !s.fading, 'the first cell offline');
   assert.equal(cell.area, 1);
   assert.deepEqual(page.errors, []);
   await page.context().close();
@@ -336,12 +307,12 @@ test('a new build on the host: the visit that finds it caches it, the next visit
   rules['index.html'] = { body: html, type: 'text/html; charset=utf-8' };
   try {
     await page.reload();
-    await waitFor(page, (s) => s.scene === 'TitleScene', 'the title');
+    await waitForState(page, (s) => s.scene === 'TitleScene', 'the title');
     assert.equal(await page.evaluate(() => window.kelvarroPage.version), first, 'this visit runs the build it had');
     await untilInPage(page, async () => (await caches.keys()).join() === 'kelvarro-ffffffffffffffff', 'the new build cached, the old dropped');
     await page.context().setOffline(true);
     await page.reload();
-    await waitFor(page, (s) => s.scene === 'TitleScene', 'the title on the next visit');
+    await waitForState(page, (s) => s.scene === 'TitleScene', 'the title on the next visit');
     assert.equal(await page.evaluate(() => window.kelvarroPage.version), next, 'the next visit runs the new build');
   } finally {
     delete rules['sw.js'];

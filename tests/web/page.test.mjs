@@ -11,6 +11,7 @@ import path from 'node:path';
 import {
   serve, launch, scriptUrl, runPage, readPageFile, compareLayouts, designToPage, stayLocal, source,
 } from './harness.mjs';
+import { gameState, waitForState, tapObject, watchedPage } from './play.mjs';
 
 const W = 450, H = 720;
 let server, base, browser, work;
@@ -31,36 +32,13 @@ function assertSameLayout(diff, what) {
   assert.ok(diff.mean < 6 && diff.far < 0.01, `${what}: the page's frame differs from the desktop's ${JSON.stringify(diff)}`);
 }
 
-async function state(page) {
-  return JSON.parse(await page.evaluate(() => (window.kelvarroStarted ? Module.UTF8ToString(Module._kel_web_state()) : '{}')));
-}
-async function waitFor(page, pred, what, seconds = 20) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const s = await state(page);
-    if (pred(s)) return s;
-    if (Date.now() > end) throw new Error(`waited ${seconds} s for ${what}; last state: scene ${s.scene}, message "${s.message}", items ${JSON.stringify(s.itemNames)}`);
-    await page.waitForTimeout(100);
-  }
-}
-// A real mouse tap on an object, where the page shows it.
-async function tapObject(page, name) {
-  const s = await state(page);
-  const at = s.objects && s.objects[name];
-  assert.ok(at, `${name} is not on screen in ${s.scene}`);
-  const [x, y] = designToPage(at[0], at[1], W, H);
-  await page.mouse.click(x, y);
-}
 async function tapCentre(page) { await page.mouse.click(W / 2, H / 2); }
 
 async function playPage(context, dataDir) {
   await stayLocal(context);
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.errors = errors;
+  const page = await watchedPage(context);
   await page.goto(`${base}/?args=--data-dir%20${dataDir}`);
-  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title');
+  await waitForState(page, (s) => s.scene === 'TitleScene', 'the title');
   return page;
 }
 // Sets the page hidden or shown as the browser does when the tab is left.
@@ -107,38 +85,38 @@ test('played with the mouse: the title, a new game through the opening, an item 
     assertSameLayout(await compareLayouts(page, fs.readFileSync(path.join(work, 'desktop-title.png')), shot), 'the played title');
 
   await tapObject(page, 'newGameBtn');
-  await waitFor(page, (s) => s.scene === 'FirstScene', 'the opening text');
+  await waitForState(page, (s) => s.scene === 'FirstScene', 'the opening text');
   await page.waitForTimeout(2500);
   await tapCentre(page);
   await page.waitForTimeout(3000);
   await tapCentre(page);
-  await waitFor(page, (s) => s.scene === 'GameScene' && s.message.length > 0, 'the first message of the cell');
+  await waitForState(page, (s) => s.scene === 'GameScene' && s.message.length > 0, 'the first message of the cell');
   // Each tap on the text panel moves the opening on once its text is shown.
   const until = Date.now() + 30000;
-  for (let s = await state(page); !s.objects.tyutrialPanel; s = await state(page)) {
+  for (let s = await gameState(page); !s.objects.tyutrialPanel; s = await gameState(page)) {
     assert.ok(Date.now() < until, `the opening text did not lead to the tutorial; last message "${s.message}"`);
     if (s.objects.textPanel && s.message) await tapObject(page, 'textPanel');
     await page.waitForTimeout(1000);
   }
   await page.waitForTimeout(3500);
   await tapObject(page, 'tyutrialPanel');
-  await waitFor(page, (s) => !s.objects.tyutrialPanel && s.objects.OBJ_ZOUKIN, 'the first cell');
+  await waitForState(page, (s) => !s.objects.tyutrialPanel && s.objects.OBJ_ZOUKIN, 'the first cell');
   await page.waitForTimeout(500);
   await tapObject(page, 'OBJ_ZOUKIN');
-  const took = await waitFor(page, (s) => s.itemNames.includes('ITEM_ZOUKIN'), 'the cloth in the inventory');
+  const took = await waitForState(page, (s) => s.itemNames.includes('ITEM_ZOUKIN'), 'the cloth in the inventory');
   assert.equal(took.scene, 'GameScene');
-  await waitFor(page, (s) => s.objects.itemWindow, 'the item window');
+  await waitForState(page, (s) => s.objects.itemWindow, 'the item window');
   await page.waitForTimeout(800);
   await tapObject(page, 'itemWindow');
-  await waitFor(page, (s) => !s.objects.itemWindow, 'the item window closing');
+  await waitForState(page, (s) => !s.objects.itemWindow, 'the item window closing');
   assert.deepEqual(page.errors, []);
 
   // A reload is a fresh start of the game on the same storage.
   await page.reload();
-  await waitFor(page, (s) => s.scene === 'TitleScene', 'the title after the reload');
+  await waitForState(page, (s) => s.scene === 'TitleScene', 'the title after the reload');
   await page.waitForTimeout(800);
   await tapObject(page, 'startBtn');
-  const back = await waitFor(page, (s) => s.scene === 'GameScene' && !s.fading, 'the game continued');
+  const back = await waitForState(page, (s) => s.scene === 'GameScene' && !s.fading, 'the game continued');
   assert.deepEqual(back.itemNames, ['ITEM_ZOUKIN']);
   assert.equal(back.area, took.area);
   await context.close();
@@ -153,21 +131,21 @@ test('a touch starts a new game; a hidden page holds the fade and its sound; sho
   await page.waitForTimeout(800);
   assert.deepEqual(await page.evaluate(() => [document.getElementById('kelvarro').width, document.getElementById('kelvarro').height]),
     [2 * W, 2 * H]);
-  const s = await state(page);
+  const s = await gameState(page);
   const [x, y] = designToPage(s.objects.newGameBtn[0], s.objects.newGameBtn[1], W, H);
   await page.touchscreen.tap(x, y);
-  await waitFor(page, (s) => s.fading, 'the fade to start');
+  await waitForState(page, (s) => s.fading, 'the fade to start');
   await setHidden(page, true);
-  const held = await state(page);
+  const held = await gameState(page);
   assert.equal(held.background, true);
   assert.equal(held.soundPaused, true);
   await page.waitForTimeout(2500);  // longer than the whole fade
-  const still = await state(page);
+  const still = await gameState(page);
   assert.equal(still.frame, held.frame, 'no frame ran while hidden');
   assert.equal(still.fading, true);
   assert.equal(still.scene, 'TitleScene');
   await setHidden(page, false);
-  const shown = await waitFor(page, (s) => s.scene === 'FirstScene' && !s.fading && !s.soundPaused,
+  const shown = await waitForState(page, (s) => s.scene === 'FirstScene' && !s.fading && !s.soundPaused,
     'the fade to end and the sound to come back', 10);
   assert.equal(shown.background, false);
   assert.deepEqual(page.errors, []);
@@ -185,7 +163,7 @@ test("an unreadable save record in the browser's storage is kept aside and the g
     }
   });
   const page = await playPage(context, 'broken');
-  const s = await state(page);
+  const s = await gameState(page);
   assert.equal(s.scene, 'TitleScene');
   const kept = await page.evaluate(() => localStorage.getItem('kelvarro:/:save:broken:unreadable'));
   assert.equal(kept, '{"NOW_AREANO": 3, "ITEMS": [1, 2');

@@ -8,6 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { serve, launch, stayLocal, source } from './harness.mjs';
+import { gameState, watchedPage } from './play.mjs';
 import { recordSounds, replay } from './replay.mjs';
 
 let server, base, browser;
@@ -32,23 +33,17 @@ test('the whole game with real taps', { concurrency: true }, async (t) => {
     const context = await browser.newContext(screen.context);
     await stayLocal(context);
     await context.addInitScript(recordSounds);
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    page.on('console', (m) => {
-      if (m.type() === 'error' && !(m.text().startsWith('Failed to load resource') && !(m.location().url || '').startsWith(base)))
-        errors.push(m.text());
-    });
+    const page = await watchedPage(context, { consoleFrom: base });
     await page.goto(`${base}/?args=--data-dir%20whole`);
     await page.waitForFunction(() => window.kelvarroFirstFrame !== undefined && !Module.KelWeb.soundsArriving, null,
       { timeout: 30000 });
     const played = await replay(page, path.join(source, 'tests/drive/walkthrough_full.drive'), screen);
-    assert.deepEqual(errors, []);
+    assert.deepEqual(page.errors, []);
     // The frames still run at the end: nothing froze. A still page sleeps
     // up to 2 s between frames and catches the game clock up on waking.
     const f = played.frames;
     await page.waitForTimeout(2500);
-    const later = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._kel_web_state())));
+    const later = await gameState(page);
     assert.ok(later.frame > f + 5, 'the frames go on after the ending');
     assert.ok(played.sounds.includes('ending'), `the ending was heard; heard: ${played.sounds.join(' ')}`);
     await context.close();
