@@ -123,12 +123,7 @@ private:
         }
         if (section == "hints" && additions && e.contains("change")) {
             // ["SWITCH", "VALUE"]: changes the fields it names of the first row testing that.
-            const Json& c = e["change"];
-            auto at = list.end();
-            if (c.is_array() && c.size() == 2)
-                at = std::find_if(list.begin(), list.end(), [&](const RawEntry& r) {
-                    return r.data.value("switch", Json()) == c[0] && r.data.value("is", Json()) == c[1];
-                });
+            auto at = rowTesting(list, e["change"]);
             if (at == list.end()) {
                 fail(label + ": \"change\" names no row of the hint list; left out");
                 return;
@@ -141,12 +136,7 @@ private:
         }
         if (section == "hints" && additions && e.contains("before")) {
             // ["SWITCH", "VALUE"]: goes in before the first row that tests that switch for that value.
-            const Json& b = e["before"];
-            auto at = list.end();
-            if (b.is_array() && b.size() == 2)
-                at = std::find_if(list.begin(), list.end(), [&](const RawEntry& r) {
-                    return r.data.value("switch", Json()) == b[0] && r.data.value("is", Json()) == b[1];
-                });
+            auto at = rowTesting(list, e["before"]);
             if (at == list.end()) {
                 fail(label + ": \"before\" names no row of the hint list; the row goes last");
             }
@@ -154,6 +144,15 @@ private:
             return;
         }
         list.push_back({e, file, index});
+    }
+
+    /// The first hint row that tests the switch and value of `pair`
+    /// (["SWITCH", "VALUE"], as written); the end when none does or it is no pair.
+    static std::vector<RawEntry>::iterator rowTesting(std::vector<RawEntry>& rows, const Json& pair) {
+        if (!pair.is_array() || pair.size() != 2) return rows.end();
+        return std::find_if(rows.begin(), rows.end(), [&](const RawEntry& r) {
+            return r.data.value("switch", Json()) == pair[0] && r.data.value("is", Json()) == pair[1];
+        });
     }
 
     void collectNames(const std::string& section, const char* key, std::map<std::string, int>& names) {
