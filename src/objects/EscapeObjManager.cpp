@@ -118,6 +118,7 @@ void EscapeObjManager::Start() {
 
     if (_objId == OBJ_GIMIC4_HIKIDASHI) {
         items_bk.clear();
+        onPoles_.clear();
         if (GameManager* gm = GameManager::Instance()) {
             for (int item : gm->items) items_bk.push_back(item);
             holdPoleItems(*gm);
@@ -375,9 +376,26 @@ void EscapeObjManager::OnDestroy() {
     giveBackPoleItems(*gm);
 }
 
+void EscapeObjManager::poleTook(int item) { onPoles_.push_back(item); }
+
+void EscapeObjManager::poleGaveBack(int item) { std::erase(onPoles_, item); }
+
+std::vector<int> EscapeObjManager::carriedWithPoles(const GameManager& gm) const {
+    auto has = [](const std::vector<int>& list, int item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    };
+    std::vector<int> out;
+    for (int item : items_bk)
+        if (has(gm.items, item) || has(onPoles_, item)) out.push_back(item);
+    for (int item : gm.items)
+        if (!has(out, item)) out.push_back(item);
+    return out;
+}
+
 void EscapeObjManager::giveBackPoleItems(GameManager& gm) {
-    gm.items.clear();
-    for (int item : items_bk) gm.items.push_back(item);
+    // Not the list as it was at entry: broom and string combined here must
+    // come back as the broom with its string.
+    gm.items = carriedWithPoles(gm);
     if (ItemController* ic = inventory()) ic->refreshItemController();
     // Saved here, not left to the next save: whatever destroys the drawer
     // (a cut, a fade, the back button, quitting) has saved already or saves
@@ -398,7 +416,8 @@ void EscapeObjManager::holdPoleItems(GameManager& gm) {
     ObjRef me(gameObject());
     gm.itemsToSave = [this, me, &gm]() -> const std::vector<int>* {
         if (!me || gm.CheckEvSwitch(EVSW_ITEM_DRIVER) != NON) return nullptr;
-        return &items_bk;
+        carried_ = carriedWithPoles(gm);
+        return &carried_;
     };
 }
 

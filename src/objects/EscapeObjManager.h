@@ -51,6 +51,9 @@ public:
     // Win checks of the puzzle devices, called by their pieces after every change.
     void clearCheckGimic4();
     void clearCheckGimic16();
+    /// The drawer hears each pole take an item from the bar and give it back.
+    void poleTook(int item);
+    void poleGaveBack(int item);
     void clearCheckGimicBar();
 
     std::vector<int> items_bk;  // the drawer's copy of the item list at entry
@@ -104,6 +107,12 @@ private:
     // The drawer of the four-pole device.
     void giveBackPoleItems(GameManager& gm);
     void holdPoleItems(GameManager& gm);
+    /// What a player leaving the view now would carry: the bar as it is (a
+    /// combination made here changes it) and the items on the poles, in the
+    /// order they were carried in, what is new after them.
+    std::vector<int> carriedWithPoles(const GameManager& gm) const;
+    std::vector<int> onPoles_;  // taken by the poles since entry
+    std::vector<int> carried_;  // what the last save asked for
 
     GameSceneManager* scene() const;
     ItemController* inventory() const;

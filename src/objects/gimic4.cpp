@@ -74,11 +74,14 @@ void gimic4::pushGimic4(bool drop) {
     if (gm->CheckEvSwitch(EVSW_ITEM_DRIVER) != NON || gsm->_gameLock > 0 || gsm->_eventLock > 0) return;
     auto* sr = gameObject()->getComponent<SpriteRenderer>();
 
+    EscapeObjManager* controller =
+        gimic4controller ? gimic4controller->getComponent<EscapeObjManager>() : nullptr;
     if (nowNo != ITEM_NON) {
         if (drop) return;
         if (sr) sr->enabled = false;
         if (nowNo == okNo) gsm->_eventCounter -= 1;
         ic->addItemGimic4(nowNo);
+        if (controller) controller->poleGaveBack(nowNo);
         nowNo = ITEM_NON;
         return;
     }
@@ -94,10 +97,10 @@ void gimic4::pushGimic4(bool drop) {
     }
     nowNo = item;
     if (nowNo == okNo) gsm->_eventCounter += 1;
-    EscapeObjManager* controller =
-        gimic4controller ? gimic4controller->getComponent<EscapeObjManager>() : nullptr;
-    if (controller)
+    if (controller) {
+        controller->poleTook(item);
         controller->clearCheckGimic4();
+    }
     else
         log::error("gimic4 on \"" + gameObject()->name() + "\": no controller to check the poles");
 }
