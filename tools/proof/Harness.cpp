@@ -1,5 +1,7 @@
 #include "Harness.h"
 
+#include "CommitWatch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -202,12 +204,24 @@ Game::~Game() { endSession(false); }
 
 bool Game::startSession(const std::string& firstScene) {
     if (!platform_) return false;
-    if (!store_) store_ = std::shared_ptr<KeyValueStore>(makeMemoryStore().release());
+    if (!store_) store_ = freshStore();
     session_ = std::make_unique<app::Session>(options_, platform_->renderer(), platform_->audio(),
                                               platform_->events(), store_);
     if (!session_->start(firstScene)) return false;
     engine().step();  // every object has started, as in a drive script
     return true;
+}
+
+std::shared_ptr<KeyValueStore> Game::freshStore() {
+    std::shared_ptr<KeyValueStore> s(makeMemoryStore().release());
+    watch_ = nullptr;
+    if (watching_) {
+        auto w = std::make_shared<CommitWatch>(std::move(s));
+        watch_ = w.get();
+        s = std::move(w);
+    }
+    lasting_ = s;
+    return wrap_ ? wrap_(std::move(s)) : s;
 }
 
 void Game::endSession(bool kill) {
@@ -302,8 +316,8 @@ bool Game::startNewGame() {
 
 bool Game::restore(const Record& r, bool keepStore) {
     endSession(false);
-    if (!keepStore || !store_) store_ = std::shared_ptr<KeyValueStore>(makeMemoryStore().release());
-    writeRecord(*store_, r);
+    if (!keepStore || !store_) store_ = freshStore();
+    writeRecord(*lasting_, r);
     if (!startSession("GameScene")) return false;
     // What the area's objects create while they set themselves up (the
     // desk's rice cake and chopsticks) sets itself up a frame later.
@@ -326,7 +340,7 @@ bool Game::restoreInView(const Record& r) {
     inv->unSelecting();
     g->removeEventObject();
     engine().step();
-    writeRecord(*store_, r);
+    writeRecord(*lasting_, r);
     gm->LoadGameData();
     inv->refreshItemController();
     // The bar as a load leaves it: a slot greyed while it was empty stays
@@ -365,6 +379,13 @@ bool Game::restartAndContinue(bool kill) {
             *this, [] { return inScene("GameScene") && !app::pendingWork(Engine::get()); }, 15))
         return false;
     return settle().idle;
+}
+
+bool Game::continueRecord(const Record& r) {
+    endSession(false);
+    store_ = freshStore();
+    writeRecord(*lasting_, r);
+    return restartAndContinue(true);
 }
 
 Outcome Game::settle(double seconds) {

@@ -16,6 +16,8 @@
 
 namespace kel::proof {
 
+class CommitWatch;
+
 /// The progress record as the save store holds it: the seven keys.
 struct Record {
     int area = 1, lastArea = 1, launchCount = 0, newGameFlg = 0, firstFlg = 0;
@@ -71,6 +73,10 @@ public:
     long sceneLoads = 0, viewRestores = 0;
     /// The title's continue, after a quit and a new session on the same store.
     bool restartAndContinue(bool kill);
+    /// The title's continue on a fresh store holding exactly this record: what
+    /// a player finds after a kill left it on disk. False when the game does
+    /// not come to rest in its game scene (or continue is greyed).
+    bool continueRecord(const Record& r);
 
     /// Plays an action until the game is idle again. An item left selected
     /// is let go the player's way (clearSelection) unless `keepSelection`
@@ -104,7 +110,20 @@ public:
     Engine& engine() { return session_->engine(); }
     KeyValueStore& store() { return *store_; }
     std::shared_ptr<KeyValueStore> storeHandle() { return store_; }
-    void useStore(std::shared_ptr<KeyValueStore> s) { store_ = std::move(s); }
+    void useStore(std::shared_ptr<KeyValueStore> s) {
+        store_ = lasting_ = std::move(s);
+        watch_ = nullptr;
+    }
+    /// While on, every store the game makes itself is watched for its commits
+    /// (commits(): the watcher of the store in use, or null).
+    void watchCommits(bool on) { watching_ = on; }
+    CommitWatch* commits() const { return watch_; }
+    /// What every store the game makes itself is seen through (tests plant
+    /// faults of a store with it); the watcher stays under it, on the store,
+    /// and the records the tools place (restores) are written under it too.
+    void wrapStores(std::function<std::shared_ptr<KeyValueStore>(std::shared_ptr<KeyValueStore>)> wrap) {
+        wrap_ = std::move(wrap);
+    }
     /// Design point of a slot, of the move-down button, and so on; nullopt when absent.
     std::optional<Vec3> slotPoint(int k) const;
     std::optional<Vec3> objectPoint(const std::string& what) const;
@@ -120,6 +139,7 @@ public:
     void endSession(bool kill);
 
 private:
+    std::shared_ptr<KeyValueStore> freshStore();
     Outcome playAction(const Action& a);
     Outcome finishAction(Outcome o, const std::function<bool()>& keepSelection);
     long readsBefore_ = 0;
@@ -127,6 +147,10 @@ private:
     std::unique_ptr<app::Platform> platform_;
     std::unique_ptr<app::Session> session_;
     std::shared_ptr<KeyValueStore> store_;
+    bool watching_ = false;
+    std::shared_ptr<KeyValueStore> lasting_;  // store_ without what wrapStores puts over it
+    CommitWatch* watch_ = nullptr;             // inside store_'s chain
+    std::function<std::shared_ptr<KeyValueStore>(std::shared_ptr<KeyValueStore>)> wrap_;
 };
 
 /// The items the switches say the player still has (taken, not used up in

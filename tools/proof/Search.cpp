@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "CommitWatch.h"
 #include "Folding.h"
 #include "ProcessRun.h"
 #include "WorkerPool.h"
@@ -47,7 +48,18 @@ struct Node {
     bool expanded = false;
     bool stuck = false;      // the game never came back to rest here
     bool lossNoted = false;  // an item the switches owe is missing here
+    int crash = -1;          // a record a kill left: its entry in the crash list, reached from `parent`
+    int kills = 0;           // kills on the way here (first found)
     std::vector<Edge> edges;
+};
+
+// A record a kill mid-step leaves, and the first step found to leave it.
+struct CrashEntry {
+    Record record;
+    int from = -1;  // the state the step started from
+    Action action;
+    int commit = 0, of = 0;
+    int state = -1;  // what continuing it gives (-1: not known yet)
 };
 
 constexpr int kGoal = -2;
@@ -55,7 +67,10 @@ constexpr int kGoal = -2;
 class Search {
 public:
     Search(const app::Options& o, const SearchOptions& so, std::set<int> neverFold)
-        : game_(o), so_(so), folding_(so.fold ? std::move(neverFold) : everyItem()) {}
+        : game_(o), so_(so), folding_(so.fold ? std::move(neverFold) : everyItem()) {
+        game_.watchCommits(so_.crashes > 0);
+        if (so_.wrapStores) game_.wrapStores(so_.wrapStores);
+    }
 
     static std::set<int> everyItem() {
         std::set<int> all;
@@ -76,19 +91,16 @@ public:
         add(game_.record(), game_.viewKey(), game_.record(), {}, -1, -1);
         const auto t0 = std::chrono::steady_clock::now();
         scratch_ = makeTempDir("kelvarro-search");
-        // Workers are forked for each batch: large batches spread the uneven
-        // states evenly and fork less often.
-        const size_t batch = so_.jobs > 1 ? size_t(so_.jobs) * 64 : 1;
-        for (size_t next = 0; next < nodes_.size();) {
-            size_t end = std::min(nodes_.size(), next + batch);
-            if (so_.maxStates > 0) end = std::min(end, size_t(so_.maxStates));
-            if (end <= next) break;
-            expandBatch(next, end);
-            if (so_.verbose && (next / 200 != end / 200 || end == nodes_.size())) {
-                double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                std::cerr << "expanded " << end << " of " << nodes_.size() << " states, " << s << " s\n";
-            }
-            next = end;
+        explore(0, so_.maxStates, t0);
+        // Play is searched whole before any crash is: what a crash reaches
+        // then is reached by no play, and leaves the verdicts of play alone.
+        // So is each number of kills in a row before the next.
+        playStates_ = nodes_.size();
+        for (level_ = 1; level_ <= so_.crashes; ++level_) {
+            const size_t from = nodes_.size();
+            for (size_t c = 0; c < crashes_.size(); ++c) resolveCrash(c);
+            if (nodes_.size() == from) break;
+            explore(from, so_.maxStates > 0 ? from + size_t(so_.maxStates) : 0, t0);
         }
         removeDir(scratch_);
         if (so_.verbose)
@@ -97,11 +109,29 @@ public:
     }
 
 private:
+    // Expands every state from `next` on, new ones included, up to `bound` (0: none).
+    void explore(size_t next, size_t bound, std::chrono::steady_clock::time_point t0) {
+        // Workers are forked for each batch: large batches spread the uneven
+        // states evenly and fork less often.
+        const size_t batch = so_.jobs > 1 ? size_t(so_.jobs) * 64 : 1;
+        while (next < nodes_.size()) {
+            size_t end = std::min(nodes_.size(), next + batch);
+            if (bound > 0) end = std::min(end, bound);
+            if (end <= next) break;
+            expandBatch(next, end);
+            if (so_.verbose && (next / 200 != end / 200 || end == nodes_.size())) {
+                double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                std::cerr << "expanded " << end << " of " << nodes_.size() << " states, " << s << " s\n";
+            }
+            next = end;
+        }
+    }
+
     std::string stateKey(const Record& r, const std::string& view) const { return folding_.key(r) + "#" + view; }
 
     int add(const Record& r, const std::string& view, const Record& base, std::vector<Action> suffix,
             int parent, int parentEdge) {
-        unfolded_.insert(std::hash<std::string>{}(r.progressKey() + "#" + view));
+        if (level_ == 0) unfolded_.insert(std::hash<std::string>{}(r.progressKey() + "#" + view));
         std::string key = stateKey(r, view);
         if (auto it = index_.find(key); it != index_.end()) return it->second;
         Node n;
@@ -112,6 +142,7 @@ private:
         n.parent = parent;
         n.parentEdge = parentEdge;
         n.depth = parent >= 0 ? nodes_[size_t(parent)].depth + 1 : 0;
+        n.kills = level_;
         nodes_.push_back(std::move(n));
         index_[key] = int(nodes_.size() - 1);
         return int(nodes_.size() - 1);
@@ -134,6 +165,7 @@ private:
         Record record;
         std::string view;
         std::string lost;  // items the switches owe that the bar and poles lack
+        std::vector<CrashPoint> crashes;  // what a kill during it could leave
         int same = -1;     // an earlier one of the same expansion that ended alike
     };
     struct Expansion {
@@ -143,10 +175,38 @@ private:
         long roundTrips = 0, roundTripFailures = 0, processRuns = 0, restoreChecks = 0, restoreCheckFailures = 0;
         long answeredByPlainTap = 0;
         std::vector<Tried> tried;
+        // A state a kill left: the view it loads as, or that it is no game
+        // view at all (continue greyed: a new game only; the ending).
+        std::string view;
+        bool newGameOnly = false, ending = false;
     };
+
+    // A record a kill left, continued from the title as a player would: false
+    // when that is not a game view at rest (`x` says what it is instead).
+    bool continueCrash(int id, Expansion& x, Record& got, std::string& view) {
+        const Record& r = nodes_[size_t(id)].record;
+        if (!game_.continueRecord(r)) {
+            if (r.newGameFlg == 0)
+                x.newGameOnly = true;
+            else
+                x.restored = false;
+            return false;
+        }
+        if (game_.record().area == content().endingArea()) {
+            x.ending = true;
+            return false;
+        }
+        got = game_.record();
+        view = game_.viewKey();
+        return true;
+    }
 
     Expansion compute(int id) {
         Expansion x;
+        const bool entry = nodes_[size_t(id)].crash >= 0;
+        Record continued;
+        std::string continuedView;
+        if (entry && !continueCrash(id, x, continued, continuedView)) return x;
         if (!restore(id)) {
             x.restored = false;
             return x;
@@ -154,8 +214,17 @@ private:
         const Node& n = nodes_[size_t(id)];
         if (so_.checkRestores) checkRestore(id, x);
         const std::string view = game_.viewKey();
-        x.mismatch = stateKey(n.record, view) != n.key;
-        if (x.mismatch) {
+        if (entry) {
+            // The search's own load of the record must be what continue gives.
+            x.view = view;
+            x.mismatch = continuedView != view || continued != game_.record();
+            if (x.mismatch)
+                x.notes.push_back("  a crash record continues as " + continuedView + "\n  but loads as       " + view +
+                                  "\n  " + n.record.text());
+        } else {
+            x.mismatch = stateKey(n.record, view) != n.key;
+        }
+        if (x.mismatch && !entry) {
             std::string taps;
             for (const Action& a : n.suffix) taps += "; " + a.label;
             x.notes.push_back("  reached as " + n.key.substr(n.key.find('#') + 1) + "\n  loads as   " + view +
@@ -199,7 +268,10 @@ private:
             Tried t;
             t.action = a;
             if (so_.checkRestores && lingering >= 0) checkOverSelection(id, a, x);
+            CommitWatch* watch = game_.commits();
+            if (watch) watch->mark();
             t.outcome = game_.act(t.action, keep);
+            if (watch) t.crashes = watch->crashPoints();
             t.record = game_.record();
             t.view = game_.viewKey();
             if (t.outcome.idle && !t.outcome.ending) {
@@ -230,13 +302,86 @@ private:
             Tried& t = x.tried[k];
             std::string end = t.record.key() + '#' + t.view + '#' + t.lost + '#' + std::to_string(t.outcome.idle) +
                               std::to_string(t.outcome.ending) + t.outcome.why;
+            for (const CrashPoint& c : t.crashes)
+                end += '#' + c.record.key() + ':' + std::to_string(c.commit) + '/' + std::to_string(c.of);
             auto [it, fresh] = ends.insert({std::move(end), int(k)});
             if (!fresh) t.same = it->second;
         }
         return x;
     }
 
+    // A record a kill left, once continued: the state it is, or a way on to
+    // the state it turned out to be. False when nothing is left to take in.
+    bool settleCrashState(int id, const Expansion& x) {
+        Node& n = nodes_[size_t(id)];
+        Action cont;
+        cont.kind = Action::BackContinue;
+        cont.label = "continue";
+        if (x.newGameOnly) {
+            cont.label = "new game (continue is greyed)";
+            n.edges.push_back({0, cont});
+        } else if (x.ending) {
+            n.edges.push_back({kGoal, cont});
+        } else if (x.restored) {
+            const std::string key = stateKey(n.record, x.view);
+            if (auto it = index_.find(key); it == index_.end()) {
+                index_.erase(n.key);
+                n.key = key;
+                index_[key] = id;
+                return true;
+            } else {
+                n.edges.push_back({it->second, cont});
+                loaded_.emplace(n.record.key(), it->second);
+                ++crashAliases_;
+            }
+        } else {
+            return true;  // never at rest: stuck, as any state
+        }
+        n.expanded = true;
+        return false;
+    }
+
+    // A record some step commits on its way: continued from the title once
+    // the states with as many kills behind them are searched, unless a state
+    // loaded from the very same record is known by then.
+    void noteCrash(int from, const Action& a, const CrashPoint& c) {
+        if (level_ >= so_.crashes) return;
+        auto [it, fresh] = crashIndex_.emplace(c.record.key(), crashes_.size());
+        if (!fresh) return;
+        CrashEntry e;
+        e.record = c.record;
+        e.from = from;
+        e.action = a;
+        e.commit = c.commit;
+        e.of = c.of;
+        crashes_.push_back(std::move(e));
+    }
+
+    void resolveCrash(size_t c) {
+        CrashEntry& e = crashes_[c];
+        if (e.state != -1) return;
+        if (auto it = loaded_.find(e.record.key()); it != loaded_.end()) {
+            e.state = it->second;
+            return;
+        }
+        Node n;
+        n.record = e.record;
+        n.base = e.record;
+        n.key = "crash:" + e.record.key();  // until continuing it tells its view
+        n.parent = e.from;
+        n.crash = int(c);
+        n.depth = nodes_[size_t(e.from)].depth + 1;
+        n.kills = level_;
+        e.state = int(nodes_.size());
+        index_[n.key] = e.state;
+        nodes_.push_back(std::move(n));
+    }
+
     void integrate(int id, Expansion&& x) {
+        // What play reaches tells which objects, items and hint rows matter;
+        // what only a crash reaches is searched for the ending alone.
+        const bool play = level_ == 0;
+        if (nodes_[size_t(id)].crash >= 0 && !settleCrashState(id, x)) return;
         if (!x.restored) {
             nodes_[size_t(id)].stuck = true;
             nodes_[size_t(id)].expanded = true;
@@ -246,8 +391,10 @@ private:
             notes_.push_back(
                 "state " + std::to_string(id) +
                 " comes back different from how it was reached: " + nodes_[size_t(id)].record.text());
+        if (!x.mismatch && nodes_[size_t(id)].suffix.empty())
+            loaded_.emplace(nodes_[size_t(id)].base.key(), id);
         if (!x.look.empty()) lookOf_[nodes_[size_t(id)].record.key()] = x.look;
-        seenHintRow(id, nodes_[size_t(id)].record);
+        if (play) seenHintRow(id, nodes_[size_t(id)].record);
         roundTrips_ += x.roundTrips;
         roundTripFailures_ += x.roundTripFailures;
         processRuns_ += int(x.processRuns);
@@ -261,15 +408,16 @@ private:
             Tried& t = x.tried[k];
             const Action& a = t.action;
             const Outcome& o = t.outcome;
-            if (a.kind == Action::Tap) markObject(a.label);
+            if (a.kind == Action::Tap && play) markObject(a.label);
             int to;
             const int edgeNo = int(nodes_[size_t(id)].edges.size());
             if (t.same >= 0) {
                 to = toOf[k] = toOf[size_t(t.same)];
-                noteUse(id, a, to, plainResult);
+                noteUse(id, a, to, plainResult, play);
                 nodes_[size_t(id)].edges.push_back({to, a});
                 continue;
             }
+            for (const CrashPoint& c : t.crashes) noteCrash(id, a, c);
             if (o.ending) {
                 to = kGoal;
                 endingReached_ = true;
@@ -287,9 +435,9 @@ private:
                 }
                 Record base = newView ? t.record : from.base;
                 to = add(t.record, t.view, base, std::move(suffix), id, edgeNo);
-                largest_ = std::max<long>(largest_, long(t.record.items.size()));
+                if (play) largest_ = std::max<long>(largest_, long(t.record.items.size()));
             }
-            if (!t.lost.empty() && to >= 0 && !nodes_[size_t(to)].lossNoted) {
+            if (play && !t.lost.empty() && to >= 0 && !nodes_[size_t(to)].lossNoted) {
                 nodes_[size_t(to)].lossNoted = true;
                 ++lossStates_;
                 if (lossStates_ <= 5)
@@ -297,8 +445,8 @@ private:
                                      std::to_string(id) + ": now " + t.record.text());
             }
             toOf[k] = to;
-            noteUse(id, a, to, plainResult);
-            if (to >= 0 && o.idle && !o.ending) seenHintRow(to, t.record);
+            noteUse(id, a, to, plainResult, play);
+            if (play && to >= 0 && o.idle && !o.ending) seenHintRow(to, t.record);
             nodes_[size_t(id)].edges.push_back({to, a});
         }
         nodes_[size_t(id)].expanded = true;
@@ -404,10 +552,17 @@ private:
                                   t.outcome.why},
                                  toJson(t.record),
                                  t.view,
-                                 t.lost});
+                                 t.lost,
+                                 crashesJson(t.crashes)});
         return {x.restored,   x.mismatch,          x.look,        x.notes,
                 x.roundTrips, x.roundTripFailures, x.processRuns, tried,
-                x.restoreChecks, x.restoreCheckFailures, x.answeredByPlainTap};
+                x.restoreChecks, x.restoreCheckFailures, x.answeredByPlainTap, x.view,
+                x.newGameOnly, x.ending};
+    }
+    static Json crashesJson(const std::vector<CrashPoint>& cs) {
+        Json out = Json::array();
+        for (const CrashPoint& c : cs) out.push_back({toJson(c.record), c.commit, c.of});
+        return out;
     }
     static Expansion fromJson(const Json& j) {
         Expansion x;
@@ -421,6 +576,9 @@ private:
         x.restoreChecks = j[8];
         x.restoreCheckFailures = j[9];
         x.answeredByPlainTap = j[10];
+        x.view = j[11].get<std::string>();
+        x.newGameOnly = j[12];
+        x.ending = j[13];
         for (const Json& t : j[7]) {
             Tried tr;
             if (t.size() == 2) {
@@ -437,6 +595,7 @@ private:
             tr.record = recordFrom(t[2]);
             tr.view = t[3];
             tr.lost = t[4].get<std::string>();
+            for (const Json& c : t[5]) tr.crashes.push_back({recordFrom(c[0]), c[1].get<int>(), c[2].get<int>()});
             x.tried.push_back(std::move(tr));
         }
         return x;
@@ -447,25 +606,29 @@ private:
         std::string name = label.substr(0, label.find(' '));
         if (auto v = EscapeObjManager::objIdFromName(name)) tappedObjects_.insert(*v);
     }
-    void noteUse(int from, const Action& a, int to, std::map<std::string, int>& plain) {
+    // `play`: a use that counts for the objects and items that matter; the
+    // folding is checked on every tap all the same.
+    void noteUse(int from, const Action& a, int to, std::map<std::string, int>& plain, bool play) {
         if (to == from) return;
         const std::string name = a.label.substr(0, a.label.find(' '));
         if (a.kind == Action::Tap) {
-            if (auto v = EscapeObjManager::objIdFromName(name)) usefulObjects_.insert(*v);
+            if (auto v = EscapeObjManager::objIdFromName(name); v && play) usefulObjects_.insert(*v);
             if (a.slot < 0) {
                 plain[name] = to;
             } else {
                 const int item = nodes_[size_t(from)].record.items[size_t(a.slot)];
                 auto it = plain.find(name);
                 if (it == plain.end() || it->second != to) {
-                    usefulItems_.insert(item);
+                    if (play) usefulItems_.insert(item);
                     if (isSpent(from, item)) foldViolations_.insert(item);
                 }
             }
         } else if (a.kind == Action::Combine) {
             const auto& items = nodes_[size_t(from)].record.items;
-            usefulItems_.insert(items[size_t(a.first)]);
-            usefulItems_.insert(items[size_t(a.second)]);
+            if (play) {
+                usefulItems_.insert(items[size_t(a.first)]);
+                usefulItems_.insert(items[size_t(a.second)]);
+            }
             for (int item : {items[size_t(a.first)], items[size_t(a.second)]})
                 if (isSpent(from, item)) foldViolations_.insert(item);
         }
@@ -617,27 +780,110 @@ private:
         return continueInProcess(so_.gameBinary, r, look);
     }
 
-    std::vector<int> pathTo(int id) const {
-        std::vector<int> chain;
-        for (int at = id; at >= 0; at = nodes_[size_t(at)].parent) chain.push_back(at);
-        std::reverse(chain.begin(), chain.end());
-        return chain;
+    // One step of a way through the search: the action into a state, or a
+    // kill mid-step that leaves a record (an entry of the crash list).
+    struct Step {
+        int node = -1, crash = -1;
+    };
+    std::vector<Step> stepsTo(int id) const {
+        std::vector<Step> out;
+        for (int at = id; at >= 0 && nodes_[size_t(at)].parent >= 0; at = nodes_[size_t(at)].parent)
+            out.push_back(nodes_[size_t(at)].crash >= 0 ? Step{-1, nodes_[size_t(at)].crash} : Step{at, -1});
+        std::reverse(out.begin(), out.end());
+        return out;
+    }
+    std::string crashLabel(const CrashEntry& e) const {
+        return e.action.label + ", killed after commit " + std::to_string(e.commit) + " of " + std::to_string(e.of) +
+               ", then continue";
+    }
+    std::string pathText(const std::vector<Step>& steps) const {
+        std::string out = "new game";
+        for (const Step& s : steps)
+            out += "; " + (s.crash >= 0 ? crashLabel(crashes_[size_t(s.crash)])
+                                        : nodes_[size_t(nodes_[size_t(s.node)].parent)]
+                                              .edges[size_t(nodes_[size_t(s.node)].parentEdge)]
+                                              .action.label);
+        return out;
     }
 
-    void writeScript(int id, const std::string& file, const std::string& why) {
+    // The lines of a recorded step that play its first `frames` frames (a tap
+    // is a press and a release, a frame each).
+    static std::vector<std::string> firstFrames(const std::vector<std::string>& lines, long frames) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines) {
+            if (frames <= 0) break;
+            if (l.rfind("frames ", 0) == 0) {
+                const long n = std::stol(l.substr(7));
+                out.push_back("frames " + std::to_string(std::min(n, frames)));
+                frames -= n;
+            } else if (l.rfind("tap ", 0) == 0) {
+                out.push_back(frames >= 2 ? l : "press " + l.substr(4));
+                frames -= 2;
+            } else {
+                out.push_back(l);
+            }
+        }
+        return out;
+    }
+
+    // A kill mid-step played again: the step up to the frame whose end made
+    // the commit, the kill, and continue. False (and nothing written) when
+    // the step no longer commits that record there, or another commit
+    // follows in the same frame, which no script can stop between.
+    bool writeCrash(std::ostream& out, const CrashEntry& e) {
+        CommitWatch* watch = game_.commits();
+        if (!watch) return false;
+        watch->mark();
+        const uint64_t start = game_.engine().frameCount();
+        std::vector<std::string> lines;
+        startRecording(&lines);
+        game_.act(e.action);
+        stopRecording();
+        const auto& commits = watch->commits();
+        if (int(commits.size()) != e.of || commits[size_t(e.commit - 1)].record != e.record) return false;
+        const uint64_t at = commits[size_t(e.commit - 1)].frame;
+        if (size_t(e.commit) < commits.size() && commits[size_t(e.commit)].frame == at) return false;
+        for (auto& l : firstFrames(lines, long(at - start))) out << l << "\n";
+        out << "kill\n";
+        lines.clear();
+        startRecording(&lines);
+        const bool ok = game_.continueRecord(e.record);
+        stopRecording();
+        for (auto& l : lines) out << l << "\n";
+        return ok;
+    }
+
+    // The way to a state (or, `crash` given, to a kill that leaves a record)
+    // played again from a new game, as the script will play it.
+    void writeScript(const std::vector<Step>& steps, const std::string& file, const std::string& head,
+                     const Record& last) {
         std::ofstream out(file);
-        out << "# The shortest way from a fresh install to a state from which the\n"
-               "# ending can no longer be reached: "
-            << why << "\n# " << nodes_[size_t(id)].record.text() << "\n";
-        // The path played again from a new game, as the script will play it.
+        out << head;
         std::vector<std::string> lines;
         startRecording(&lines);
         game_.startNewGame();
         stopRecording();
         for (auto& l : lines) out << l << "\n";
-        auto chain = pathTo(id);
-        for (size_t i = 1; i < chain.size(); ++i) {
-            const Node& n = nodes_[size_t(chain[i])];
+        bool crashed = false;
+        Record at = last;
+        for (const Step& s : steps) {
+            if (s.crash >= 0) {
+                const CrashEntry& e = crashes_[size_t(s.crash)];
+                const Record before = game_.record();
+                out << "# " << crashLabel(e) << "\n";
+                if (writeCrash(out, e)) {
+                    crashed = true;
+                    continue;
+                }
+                // The script ends where that step begins.
+                out << "# This kill falls between two commits of one frame, where no script\n"
+                       "# can stop: the record it leaves is in "
+                    << file << ".save.json\n# (kelvarro --write-save FILE, then continue).\n";
+                writeSave(e.record, file + ".save.json");
+                at = before;
+                break;
+            }
+            const Node& n = nodes_[size_t(s.node)];
             const Edge& e = nodes_[size_t(n.parent)].edges[size_t(n.parentEdge)];
             out << "# " << e.action.label << "\n";
             lines.clear();
@@ -646,10 +892,96 @@ private:
             stopRecording();
             for (auto& l : lines) out << l << "\n";
         }
-        out << "expect area " << areaName(nodes_[size_t(id)].record.area) << "\n";
+        out << "expect area " << areaName(at.area) << "\n";
         out << "expect items";
-        for (int v : nodes_[size_t(id)].record.items) out << ' ' << itemName(v);
+        for (int v : at.items) out << ' ' << itemName(v);
         out << "\n";
+        // After a kill, what the record holds is the point: every switch too.
+        for (size_t i = 0; crashed && i < at.switches.size(); ++i)
+            if (at.switches[i] != NON)
+                out << "expect switch " << eventSwitchName(int(i)) << ' ' << evswName(at.switches[i]) << "\n";
+    }
+
+    void writeScript(int id, const std::string& file, const std::string& why) {
+        writeScript(stepsTo(id), file,
+                    "# The shortest way from a fresh install to a state from which the\n"
+                    "# ending can no longer be reached: " +
+                        why + "\n# " + nodes_[size_t(id)].record.text() + "\n",
+                    nodes_[size_t(id)].record);
+    }
+
+    static void writeSave(const Record& r, const std::string& file) {
+        std::ofstream j(file);
+        Json rec = {{"NOW_AREANO", r.area},          {"LAST_AREANO", r.lastArea},
+                    {"LAUNCH_COUNT", r.launchCount}, {"NEWGAME_FLG", r.newGameFlg},
+                    {"FIRST_FLG", r.firstFlg},       {"EVENTSWITCH", r.switches},
+                    {"ITEMS", r.items}};
+        j << rec.dump(2) << "\n";
+    }
+
+    // Records a kill mid-step leaves from which the ending cannot be reached,
+    // and states reached only after a crash that cannot reach it either.
+    void reportCrashes(SearchReport& rep, const std::vector<char>& good, bool scriptTaken) {
+        auto& L = rep.lines;
+        rep.crashRecords = long(crashes_.size());
+        rep.crashStates = long(nodes_.size() - playStates_) - crashAliases_;
+        int first = -1;
+        long singleKill = 0;  // faults a kill in play leaves, the others a kill after kills
+        for (size_t c = 0; c < crashes_.size(); ++c) {
+            const int s = crashes_[c].state;
+            if (s < 0 || good[size_t(s)]) continue;
+            ++rep.crashFaults;
+            // The one shown is the nearest to a new game that a single kill
+            // leaves; a kill after a kill only where there is none.
+            auto rank = [&](size_t k) {
+                const Node& from = nodes_[size_t(crashes_[k].from)];
+                return std::make_pair(from.kills, from.depth);
+            };
+            if (nodes_[size_t(crashes_[c].from)].kills == 0) ++singleKill;
+            if (first < 0 || rank(c) < rank(size_t(first))) first = int(c);
+        }
+        int firstLock = -1;
+        for (size_t i = playStates_; i < nodes_.size(); ++i)
+            if (!good[i] && nodes_[i].crash < 0) {
+                ++rep.crashSoftLocks;
+                if (firstLock < 0 || nodes_[i].depth < nodes_[size_t(firstLock)].depth) firstLock = int(i);
+            }
+        L.push_back("crash records " + std::to_string(rep.crashRecords) + " (" + std::to_string(rep.crashStates) +
+                    " new states), unwinnable after a crash: " + std::to_string(rep.crashFaults));
+        if (first >= 0 && so_.crashes > 1)
+            L.push_back("  of them left by a single kill in play: " + std::to_string(singleKill) +
+                        ", the others by a kill in a game continued after a kill");
+        if (first >= 0) {
+            const CrashEntry& e = crashes_[size_t(first)];
+            std::vector<Step> steps = stepsTo(e.from);
+            steps.push_back({-1, first});
+            L.push_back("unwinnable after a crash: " + e.action.label + " from state " + std::to_string(e.from) +
+                        " at depth " + std::to_string(nodes_[size_t(e.from)].depth) + ", killed after commit " +
+                        std::to_string(e.commit) + " of " + std::to_string(e.of) + ", leaves " + e.record.text());
+            L.push_back("  path: " + pathText(steps));
+            if (!so_.scriptOut.empty()) {
+                const std::string file = scriptTaken ? so_.scriptOut + ".crash.drive" : so_.scriptOut;
+                writeScript(steps, file,
+                            "# The shortest way from a fresh install to a kill that leaves a record\n"
+                            "# from which the ending can no longer be reached (the record is also in\n# " +
+                                file + ".save.json):\n# " + e.record.text() + "\n",
+                            e.record);
+                writeSave(e.record, file + ".save.json");
+                L.push_back("crash path written to " + file);
+                scriptTaken = true;
+            }
+        }
+        if (firstLock >= 0) {
+            const Node& n = nodes_[size_t(firstLock)];
+            L.push_back("soft-locks reached only after a crash: " + std::to_string(rep.crashSoftLocks) + "; state " +
+                        std::to_string(firstLock) + ": " + n.record.text());
+            L.push_back("  path: " + pathText(stepsTo(firstLock)));
+            if (!so_.scriptOut.empty()) {
+                const std::string file = scriptTaken ? so_.scriptOut + ".after-crash.drive" : so_.scriptOut;
+                writeScript(firstLock, file, "reached only after a crash");
+                L.push_back("soft-lock path written to " + file);
+            }
+        }
     }
 
     SearchReport report() {
@@ -666,11 +998,11 @@ private:
             if (!n.expanded) {
                 good[i] = 1;
                 q.push_back(int(i));
-                ++rep.unexpanded;
+                if (i < playStates_) ++rep.unexpanded;
             }
             for (const Edge& e : n.edges) {
                 if (e.to == int(i)) continue;
-                edges.insert({int(i), e.to});
+                if (i < playStates_) edges.insert({int(i), e.to});
                 if (e.to == kGoal) {
                     if (!good[i]) {
                         good[i] = 1;
@@ -709,14 +1041,14 @@ private:
                 }
         }
         int firstLock = -1;
-        for (size_t i = 0; i < N; ++i) {
+        for (size_t i = 0; i < playStates_; ++i) {
             if (nodes_[i].stuck) ++rep.stuck;
             if (!good[i]) {
                 ++rep.softLocks;
                 if (firstLock < 0 || nodes_[i].depth < nodes_[size_t(firstLock)].depth) firstLock = int(i);
             }
         }
-        rep.states = long(N);
+        rep.states = long(playStates_);
         rep.unfolded = long(unfolded_.size());
         rep.edges = long(edges.size());
         rep.largestInventory = largest_;
@@ -750,8 +1082,8 @@ private:
         L.push_back("objects whose taps never changed anything:" +
                     (idle.empty() ? std::string(" none") : idle));
         std::set<int> carried;
-        for (auto& n : nodes_)
-            for (int v : n.record.items) carried.insert(v);
+        for (size_t i = 0; i < playStates_; ++i)
+            for (int v : nodes_[i].record.items) carried.insert(v);
         std::string unused, neverCarried;
         for (const ItemEntry& item : content().items()) {
             const int v = item.no;
@@ -795,6 +1127,7 @@ private:
             L.push_back("restores in the view checked against a load: " + std::to_string(restoreChecks_) +
                         ", different " + std::to_string(restoreCheckFailures_));
         rep.restoreCheckFailures = restoreCheckFailures_;
+        if (so_.crashes) reportCrashes(rep, good, firstLock >= 0 && !so_.scriptOut.empty());
         for (auto& n : notes_) L.push_back(n);
         L.push_back("unfolded states " + std::to_string(rep.unfolded) + " (each record reached, before folding)");
         L.push_back(summary(rep));
@@ -849,6 +1182,14 @@ private:
     std::unordered_map<std::string, int> index_;
     Folding folding_;
     std::set<int> foldViolations_;
+    // Records left by kills mid-step, by their record; states loaded from
+    // exactly a record, by the record (what continuing it gives).
+    std::vector<CrashEntry> crashes_;
+    std::unordered_map<std::string, size_t> crashIndex_;
+    std::unordered_map<std::string, int> loaded_;
+    size_t playStates_ = 0;  // the states play reaches come first
+    int level_ = 0;          // kills behind the states being searched
+    long crashAliases_ = 0;
     std::unordered_set<size_t> unfolded_;  // every state reached, by its unfolded key
     std::string scratch_;
     std::vector<std::string> notes_;

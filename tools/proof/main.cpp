@@ -23,7 +23,7 @@ namespace {
 const char* kUsage =
     "usage: kelvarro-proof search [--max-states N] [--round-trip] [--process-sample N] [--script-out FILE] "
     "[--jobs N]\n"
-    "                             [--load-scenes] [--check-restores] [--no-folding]\n"
+    "                             [--load-scenes] [--check-restores] [--no-folding] [--crashes N]\n"
     "                             [--assets DIR] [--extra-assets DIR] [--game BIN] [--verbose]\n"
     "       kelvarro-proof soak [--taps N] [--kills N] [--seed N] [--script-out FILE] [--assets DIR]\n"
     "                           [--extra-assets DIR]\n"
@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
             so.checkRestores = true;
         else if (a == "--no-folding")
             so.fold = false;
+        else if (a == "--crashes") {
+            value(n);
+            so.crashes = int(n);
+        }
         else if (a == "--round-trip")
             so.roundTrip = true;
         else if (a == "--process-sample") {
@@ -147,7 +151,8 @@ int main(int argc, char** argv) {
         proof::SearchReport r = proof::runSearch(opt, so);
         for (auto& l : r.lines) std::cout << l << "\n";
         rc = (r.softLocks == 0 && (r.endingReached || so.maxStates > 0) && r.roundTripFailures == 0 && r.restoreCheckFailures == 0 &&
-              r.itemLosses == 0 && r.restoreMismatches == 0 && !r.hintRowsWrong &&
+              r.itemLosses == 0 && r.restoreMismatches == 0 && !r.hintRowsWrong && r.crashFaults == 0 &&
+              r.crashSoftLocks == 0 &&
               (so.maxStates > 0 || !r.hintRowsMissing))
                  ? 0
                  : 1;
