@@ -221,6 +221,7 @@ private:
             if (x.mismatch)
                 x.notes.push_back("  a crash record continues as " + continuedView + "\n  but loads as       " + view +
                                   "\n  " + n.record.text());
+            return x;
         } else {
             x.mismatch = stateKey(n.record, view) != n.key;
         }
@@ -310,35 +311,26 @@ private:
         return x;
     }
 
-    // A record a kill left, once continued: the state it is, or a way on to
-    // the state it turned out to be. False when nothing is left to take in.
-    bool settleCrashState(int id, const Expansion& x) {
-        Node& n = nodes_[size_t(id)];
+    // A record a kill left, once continued: a way on to the state it is
+    // (new, or known already), to a new game, or to the ending.
+    void settleCrashState(int id, const Expansion& x) {
         Action cont;
         cont.kind = Action::BackContinue;
         cont.label = "continue";
-        if (x.newGameOnly) {
+        int to = kGoal;
+        if (!x.restored) {
+            nodes_[size_t(id)].stuck = true;  // never at rest, as any state
+        } else if (x.newGameOnly) {
             cont.label = "new game (continue is greyed)";
-            n.edges.push_back({0, cont});
-        } else if (x.ending) {
-            n.edges.push_back({kGoal, cont});
-        } else if (x.restored) {
-            const std::string key = stateKey(n.record, x.view);
-            if (auto it = index_.find(key); it == index_.end()) {
-                index_.erase(n.key);
-                n.key = key;
-                index_[key] = id;
-                return true;
-            } else {
-                n.edges.push_back({it->second, cont});
-                loaded_.emplace(n.record.key(), it->second);
-                ++crashAliases_;
-            }
-        } else {
-            return true;  // never at rest: stuck, as any state
+            to = 0;
+        } else if (!x.ending) {
+            const Record r = nodes_[size_t(id)].record;
+            to = add(r, x.view, r, {}, id, 0);
+            loaded_.emplace(r.progressKey(), to);
         }
+        Node& n = nodes_[size_t(id)];
+        if (!n.stuck) n.edges.push_back({to, cont});
         n.expanded = true;
-        return false;
     }
 
     // A record some step commits on its way: continued from the title once
@@ -360,14 +352,14 @@ private:
     void resolveCrash(size_t c) {
         CrashEntry& e = crashes_[c];
         if (e.state != -1) return;
-        if (auto it = loaded_.find(e.record.key()); it != loaded_.end()) {
+        if (auto it = loaded_.find(e.record.progressKey()); it != loaded_.end()) {
             e.state = it->second;
             return;
         }
         Node n;
         n.record = e.record;
         n.base = e.record;
-        n.key = "crash:" + e.record.key();  // until continuing it tells its view
+        n.key = "crash:" + e.record.key();  // a way on to the state continuing it gives
         n.parent = e.from;
         n.crash = int(c);
         n.depth = nodes_[size_t(e.from)].depth + 1;
@@ -381,7 +373,12 @@ private:
         // What play reaches tells which objects, items and hint rows matter;
         // what only a crash reaches is searched for the ending alone.
         const bool play = level_ == 0;
-        if (nodes_[size_t(id)].crash >= 0 && !settleCrashState(id, x)) return;
+        if (nodes_[size_t(id)].crash >= 0) {
+            if (x.mismatch && ++restoreMismatches_ <= 5)
+                notes_.push_back("state " + std::to_string(id) + ", a crash record, continues differently from its load");
+            for (auto& note : x.notes) notes_.push_back(note);
+            return settleCrashState(id, x);
+        }
         if (!x.restored) {
             nodes_[size_t(id)].stuck = true;
             nodes_[size_t(id)].expanded = true;
@@ -392,7 +389,7 @@ private:
                 "state " + std::to_string(id) +
                 " comes back different from how it was reached: " + nodes_[size_t(id)].record.text());
         if (!x.mismatch && nodes_[size_t(id)].suffix.empty())
-            loaded_.emplace(nodes_[size_t(id)].base.key(), id);
+            loaded_.emplace(nodes_[size_t(id)].base.progressKey(), id);
         if (!x.look.empty()) lookOf_[nodes_[size_t(id)].record.key()] = x.look;
         if (play) seenHintRow(id, nodes_[size_t(id)].record);
         roundTrips_ += x.roundTrips;
@@ -787,8 +784,13 @@ private:
     };
     std::vector<Step> stepsTo(int id) const {
         std::vector<Step> out;
-        for (int at = id; at >= 0 && nodes_[size_t(at)].parent >= 0; at = nodes_[size_t(at)].parent)
-            out.push_back(nodes_[size_t(at)].crash >= 0 ? Step{-1, nodes_[size_t(at)].crash} : Step{at, -1});
+        for (int at = id; at >= 0 && nodes_[size_t(at)].parent >= 0; at = nodes_[size_t(at)].parent) {
+            const Node& n = nodes_[size_t(at)];
+            if (n.crash >= 0)
+                out.push_back({-1, n.crash});
+            else if (nodes_[size_t(n.parent)].crash < 0)  // else reached by the kill's continue
+                out.push_back({at, -1});
+        }
         std::reverse(out.begin(), out.end());
         return out;
     }
@@ -924,7 +926,9 @@ private:
     void reportCrashes(SearchReport& rep, const std::vector<char>& good, bool scriptTaken) {
         auto& L = rep.lines;
         rep.crashRecords = long(crashes_.size());
-        rep.crashStates = long(nodes_.size() - playStates_) - crashAliases_;
+        long continued = 0;  // records no state was loaded from, continued from the title
+        for (size_t i = playStates_; i < nodes_.size(); ++i) continued += nodes_[i].crash >= 0;
+        rep.crashStates = long(nodes_.size() - playStates_) - continued;
         int first = -1;
         long singleKill = 0;  // faults a kill in play leaves, the others a kill after kills
         for (size_t c = 0; c < crashes_.size(); ++c) {
@@ -941,13 +945,21 @@ private:
             if (first < 0 || rank(c) < rank(size_t(first))) first = int(c);
         }
         int firstLock = -1;
+        // The state a crash record continues as is the record's own verdict.
         for (size_t i = playStates_; i < nodes_.size(); ++i)
-            if (!good[i] && nodes_[i].crash < 0) {
+            if (!good[i] && nodes_[i].crash < 0 && nodes_[size_t(nodes_[i].parent)].crash < 0) {
                 ++rep.crashSoftLocks;
                 if (firstLock < 0 || nodes_[i].depth < nodes_[size_t(firstLock)].depth) firstLock = int(i);
             }
         L.push_back("crash records " + std::to_string(rep.crashRecords) + " (" + std::to_string(rep.crashStates) +
                     " new states), unwinnable after a crash: " + std::to_string(rep.crashFaults));
+        long unexplored = 0;
+        for (size_t i = playStates_; i < nodes_.size(); ++i) unexplored += !nodes_[i].expanded;
+        if (unexplored)
+            L.push_back("bounded: " + std::to_string(unexplored) + " states after a crash not explored");
+        if (so_.verbose)
+            std::cerr << "crash records: " << rep.crashRecords - continued << " loaded states already, " << continued
+                      << " continued from the title\n";
         if (first >= 0 && so_.crashes > 1)
             L.push_back("  of them left by a single kill in play: " + std::to_string(singleKill) +
                         ", the others by a kill in a game continued after a kill");
@@ -1189,7 +1201,6 @@ private:
     std::unordered_map<std::string, int> loaded_;
     size_t playStates_ = 0;  // the states play reaches come first
     int level_ = 0;          // kills behind the states being searched
-    long crashAliases_ = 0;
     std::unordered_set<size_t> unfolded_;  // every state reached, by its unfolded key
     std::string scratch_;
     std::vector<std::string> notes_;
