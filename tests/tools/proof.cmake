@@ -24,6 +24,10 @@ add_test(NAME proof.soak_reduced
           --walkthrough ${PROJECT_SOURCE_DIR}/tests/drive/walkthrough_full.drive)
 set_tests_properties(proof.search_full proof.search_bounded proof.search_checked proof.planted_softlock
   proof.soak_reduced PROPERTIES TIMEOUT 300)
+# The drive scripts of the crash check, kills and all, played in the game.
+add_test(NAME proof.crash_replay
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/crash_replay.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(proof.crash_replay PROPERTIES TIMEOUT 300)
 # A planted lock-up: the soak catches it and shrinks it to a drive script.
 add_test(NAME proof.soak_planted
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/tools/proof_soak_planted.sh ${CMAKE_BINARY_DIR})

@@ -480,7 +480,7 @@ private:
         Json suffix = Json::array();
         for (const Action& a : n.suffix) suffix.push_back(toJson(a));
         Json j = {{"id", id}, {"record", toJson(n.record)}, {"key", n.key}, {"base", toJson(n.base)},
-                  {"suffix", suffix}};
+                  {"suffix", suffix}, {"crash", n.crash}};
         if (auto look = lookOf_.find(n.record.key()); look != lookOf_.end()) j["look"] = look->second;
         return j.dump();
     }
@@ -497,6 +497,7 @@ private:
         n.base = recordFrom(j["base"]);
         n.suffix.clear();
         for (const Json& a : j["suffix"]) n.suffix.push_back(actionFrom(a));
+        n.crash = j["crash"].get<int>();
         if (j.contains("look")) lookOf_[n.record.key()] = j["look"].get<std::string>();
         return toJson(compute(int(id))).dump();
     }
