@@ -26,7 +26,6 @@ constexpr float kOpenFrom = 50, kOpenTo = 95, kPopDip = 80, kFlightScale = 19;
 constexpr float kOpenTime = 0.3f, kPopDipTime = 0.1f, kFlightTime = 0.7f, kCountDelay = 0.5f;
 
 // The fourth completed flight brings the meal.
-constexpr int kLunchFlight = 4;
 
 const ItemEntry* listedItem(int itemNo) {
     const ItemEntry* item = itemNo > ITEM_NON ? content().item(itemNo) : nullptr;
@@ -314,6 +313,7 @@ void ItemController::getItem(ITEM_NO itemNo) {
     bool waits = gainShown_;
     if (!waits) getFlgs = 1;
     GameManager* gm = GameManager::Instance();
+    countFlight((gainShown_ ? 1 : 0) + static_cast<int>(pendingGains_.size()) + 1);
     // The two sets of window bars are carried as one entry.
     if (itemNo == ITEM_TETUGOUSHI && gm && gm->CheckHaveItem(ITEM_TETUGOUSHI)) {
         removeItemNoRefresh(ITEM_TETUGOUSHI);
@@ -424,6 +424,7 @@ void ItemController::pushViewWindow() {
     getFlgs = 1;
     gainShown_ = true;
     addItem(viewingNo);
+    countFlight(1);
     if (GameManager* gm = GameManager::Instance()) gm->SetEvSwitch(product->sw, GET);
     playSound("success");
 }
@@ -443,15 +444,22 @@ void ItemController::playEffectPomp() {
     seq->onComplete([this] { viewLock -= 1; });
 }
 
-void ItemController::checkLaunchEvent() {
+void ItemController::countFlight(int flightsFromNow) {
+    // Counted with the gain, in its commit, not after the flight: the record
+    // the store holds while the window waits for its tap is then the one the
+    // flight ends in. Counted after it, a kill meanwhile kept the item and
+    // lost its flight for good, and two such kills put the lunch out of reach.
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     gm->launchCount += 1;
-    gm->SaveGameData();
-    if (gm->launchCount == kLunchFlight) {
-        gm->SetEvSwitch(EVSW_LANCH_TIME, ON);
-        playSound("meshi");
-    }
+    if (gm->launchCount == GameManager::kLunchFlight) lunchAfterFlights_ = flightsFromNow;
+}
+
+void ItemController::checkLaunchEvent() {
+    // The lunch comes when the flight that counted the fourth has landed.
+    if (lunchAfterFlights_ <= 0 || --lunchAfterFlights_ > 0) return;
+    if (GameManager* gm = GameManager::Instance()) gm->SetEvSwitch(EVSW_LANCH_TIME, ON);
+    playSound("meshi");
 }
 
 void ItemController::getItemAfter() {

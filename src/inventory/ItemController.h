@@ -104,6 +104,9 @@ private:
     /// Makes the slots that show an item pressable and greys the rest, or
     /// greys all of them while the bar is held.
     void setSlotsPressable();
+    /// Counts the flight of an item just gained, `flightsFromNow` flights
+    /// away (its own included): the fourth brings the lunch.
+    void countFlight(int flightsFromNow);
     void setWindowPicture(ITEM_NO itemNo);
     void setPanelColor(const Color& c);
     void removeFirst(ITEM_NO itemNo);
@@ -115,6 +118,7 @@ private:
     bool windowShown_ = false;           // the open window holds one count of the scene lock
     bool gainShown_ = false;             // a gained or combined item is on show or in flight
     std::vector<ITEM_NO> pendingGains_;  // gained meanwhile; shown one by one after it
+    int lunchAfterFlights_ = 0;          // flights until the lunch is heard (0: none owed)
     bool warnedNoScene_ = false;
 };
 

@@ -259,6 +259,14 @@ void GameManager::LoadGameData() {
             items.push_back(v);
         }
     }
+    // The fourth flight is counted with its gain and the lunch comes when it
+    // lands: a game killed in between has the count without the lunch, which
+    // no later flight would bring.
+    if (launchCount == kLunchFlight && size_t(EVSW_LANCH_TIME) < eventSwitch.size() &&
+        eventSwitch[EVSW_LANCH_TIME] == NON) {
+        eventSwitch[EVSW_LANCH_TIME] = ON;
+        log::debug("save data: the fourth flight was cut short; the lunch has come");
+    }
 }
 
 void GameManager::resetGameData() {

@@ -36,7 +36,9 @@ public:
     std::vector<int> eventSwitch = std::vector<int>(EVSW_MAX, NON);
     std::vector<int> items;
     int tyutorialFlg = 0;
+    /// Item flights counted (with each gain); the fourth brings the lunch.
     int launchCount = 0;
+    static constexpr int kLunchFlight = 4;
     int firstMessageFlg = 0;
     int rewordFlg = 0;
     int rewordReciveError = 0;

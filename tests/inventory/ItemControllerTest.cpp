@@ -386,13 +386,16 @@ TEST_F(InventoryTest, ItemLocksNestAndOnlyTheLastReleaseRestoresTheBar) {
 
 TEST_F(InventoryTest, EachGainKeepsItsTimelineAndTheFourthFlightBringsLunchTime) {
     // Frames counted from the gain (60 to the second): the window takes taps
-    // from 0.3 s, the flight lands 0.7 s after its tap, and the flight is
-    // counted 0.5 s after that.
+    // from 0.3 s, the flight lands 0.7 s after its tap, and the lunch of the
+    // fourth comes 0.5 s after that. The flight is counted with the gain and
+    // saved with it: a kill while the window waits keeps both.
     const ITEM_NO gains[] = {ITEM_HOUKI, ITEM_ZOUKIN, ITEM_KINOBOU, ITEM_ENPITSU, ITEM_OHASHI};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i + 1);
         ic->getItem(gains[i]);
         frames(kOpenFrames - 1);
+        EXPECT_EQ(gm->launchCount, i + 1);
+        EXPECT_EQ(store->loadInt("LAUNCH_COUNT").value_or(-1), i + 1);
         quickTapWindow();  // one frame short of 0.3 s: dropped
         EXPECT_EQ(ic->getFlgs, 1);
         EXPECT_FLOAT_EQ(backdropAlpha(), 0.42f);
@@ -409,11 +412,10 @@ TEST_F(InventoryTest, EachGainKeepsItsTimelineAndTheFourthFlightBringsLunchTime)
         EXPECT_EQ(gsm->_gameLock, 0);
 
         frames(kCountFrames - 1);
-        EXPECT_EQ(gm->launchCount, i) << "not before 1.2 s after the tap";
+        EXPECT_EQ(gm->eventSwitch[EVSW_LANCH_TIME], i + 1 > 4 ? ON : NON) << "not before 1.2 s after the tap";
         eng->audio().mark();
         frames(1);
         EXPECT_EQ(gm->launchCount, i + 1);
-        EXPECT_EQ(store->loadInt("LAUNCH_COUNT").value_or(-1), i + 1);
         EXPECT_EQ(gm->eventSwitch[EVSW_LANCH_TIME], i + 1 >= 4 ? ON : NON);
         EXPECT_EQ(played("meshi"), i + 1 == 4);
     }

@@ -79,6 +79,29 @@ TEST_F(GameManagerTest, EmptyStoreGivesDefaultsAndAnySwitchChangeWritesTheWholeR
     EXPECT_EQ(gm->CheckEvSwitch(EVSW_ITEM_HOUKI), GET);
 }
 
+// The fourth flight is counted with its gain and brings the lunch when it
+// lands: a record killed in between has the count and not yet the lunch,
+// and loading it gives the lunch that no later flight would. Other counts
+// (saves made by hand: past the lunch without it) are left as they are.
+TEST_F(GameManagerTest, ARecordKilledDuringTheFourthFlightHasItsLunchOnLoad) {
+    struct Case {
+        int count, lunch, loaded;
+    };
+    for (Case c : {Case{4, NON, ON}, Case{3, NON, NON}, Case{5, NON, NON}, Case{10, NON, NON}, Case{4, ON, ON}}) {
+        SCOPED_TRACE(std::to_string(c.count) + " " + std::to_string(c.lunch));
+        TearDown();
+        SetUp();
+        std::vector<int32_t> sw(switches(), NON);
+        sw[EVSW_LANCH_TIME] = c.lunch;
+        store->saveIntList("EVENTSWITCH", sw);
+        store->saveInt("LAUNCH_COUNT", c.count);
+        GameManager* gm = start();
+        ASSERT_NE(gm, nullptr);
+        EXPECT_EQ(gm->launchCount, c.count);
+        EXPECT_EQ(gm->CheckEvSwitch(EVSW_LANCH_TIME), c.loaded);
+    }
+}
+
 TEST_F(GameManagerTest, StoredSwitchListsArePaddedToTheListedSwitchesAndLongerOnesKept) {
     struct Case {
         size_t stored, loaded;

@@ -1,7 +1,7 @@
 // The search's crash check against a store that tears one step: the step
 // that gives the broom reaches the disk as two commits, the broom's switch
-// first and the bar some frames later, as a game that saved the switch on
-// its own would write it. A kill between the two leaves the broom gone from
+// first and the bar a few frames later, as a game that saved the bar on its
+// own would write it. A kill between the two leaves the broom gone from
 // the cell and missing from the bar: the search must say so, with the way
 // to that kill, and write it as a drive script that ends in that record.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "CommitWatch.h"
 #include "ProcessRun.h"
 #include "Search.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "platform/ads/StandInAdNetwork.h"
 #include "platform/files/FolderFileSystem.h"
@@ -26,8 +27,8 @@ namespace kel::testing {
 namespace {
 
 // Passes everything on, but leaves the bar out of the transaction that
-// first turns the broom's switch to GET: the bar reaches the disk with the
-// next commit (the flight's count, once the broom is in the bar).
+// first turns the broom's switch to GET and writes it in a transaction of
+// its own a tenth of a second of game clock later (the step waits for it).
 class TearsTheBroom final : public KeyValueStore {
 public:
     explicit TearsTheBroom(std::shared_ptr<KeyValueStore> inner) : inner_(std::move(inner)) {}
@@ -39,7 +40,10 @@ public:
     void saveInt(const std::string& k, int32_t v) override { inner_->saveInt(k, v); }
     void saveIntList(const std::string& k, const std::vector<int32_t>& v) override {
         if (k == "EVENTSWITCH" && depth_ > 0 && gives(v)) torn_ = true;
-        if (k == "ITEMS" && torn_) return;
+        if (k == "ITEMS" && torn_) {
+            held_ = v;
+            return;
+        }
         inner_->saveIntList(k, v);
     }
     void deleteKey(const std::string& k) override { inner_->deleteKey(k); }
@@ -48,8 +52,16 @@ public:
         inner_->begin();
     }
     void commit() override {
-        if (depth_ > 0 && --depth_ == 0) torn_ = false;
         inner_->commit();
+        if (depth_ == 0 || --depth_ > 0 || !torn_) return;
+        torn_ = false;
+        if (!held_) return;
+        Engine::get().timers().delay(nullptr, 0.1f, [this, bar = *held_] {
+            inner_->begin();
+            inner_->saveIntList("ITEMS", bar);
+            inner_->commit();
+        });
+        held_.reset();
     }
     std::vector<std::pair<std::string, std::variant<int32_t, std::vector<int32_t>>>> all() override {
         return inner_->all();
@@ -66,6 +78,7 @@ private:
     std::shared_ptr<KeyValueStore> inner_;
     int depth_ = 0;
     bool torn_ = false;
+    std::optional<std::vector<int32_t>> held_;
 };
 
 class CrashCheck : public ::testing::Test {
