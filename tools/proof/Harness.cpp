@@ -343,14 +343,6 @@ bool Game::restoreInView(const Record& r) {
     writeRecord(*lasting_, r);
     gm->LoadGameData();
     inv->refreshItemController();
-    // The bar as a load leaves it: a slot greyed while it was empty stays
-    // refused until the next release of the bar, which a load never needs.
-    for (auto& ref : inv->itemBtnList)
-        if (GameObject* btn = ref.get()) {
-            if (auto* b = btn->getComponent<Button>()) b->interactable = true;
-            for (auto& child : btn->children())
-                if (auto* sr = child->getComponent<SpriteRenderer>()) sr->color = Color{1, 1, 1, 1};
-        }
     g->_eventCounter = 0;
     g->setEventObject();
     g->refreshBackGround();
