@@ -1,5 +1,6 @@
 #include "engine/DrawList.h"
 
+#include <atomic>
 #include <map>
 
 namespace kel {
@@ -31,6 +32,9 @@ struct Signature {
     }
 };
 
+// Bumped by picturesChanged(): part of every signature.
+std::atomic<uint64_t> pictureGeneration{0};
+
 std::map<std::string, MaterialDrawer>& drawers() {
     static std::map<std::string, MaterialDrawer> d;
     return d;
@@ -40,6 +44,8 @@ std::map<std::string, MaterialDrawer>& drawers() {
 
 uint64_t drawSignature(const DrawList& list) {
     Signature sig;
+    const uint64_t generation = pictureGeneration.load();
+    if (generation != 0) sig.bytes(&generation, sizeof generation);
     sig.f(float(list.width));
     sig.f(float(list.height));
     sig.color(list.clear);
@@ -62,6 +68,8 @@ uint64_t drawSignature(const DrawList& list) {
     }
     return sig.h == 0 ? 1 : sig.h;
 }
+
+void picturesChanged() { pictureGeneration.fetch_add(1); }
 
 void submitDrawList(const DrawList& list, IRenderer& renderer) {
     std::vector<PictureUse> uses;

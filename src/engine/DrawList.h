@@ -42,6 +42,12 @@ struct DrawList {
 /// equal pixels. Never 0, so 0 can mean "nothing drawn yet".
 uint64_t drawSignature(const DrawList& list);
 
+/// Says that the same list now draws other pixels: a renderer has a
+/// better raster of a picture it showed (the exact one in place of a
+/// stand-in). Every signature made after it differs from those before, so
+/// the frame is drawn again. Any thread.
+void picturesChanged();
+
 /// Draws the list on `renderer` as one frame, begin to present.
 void submitDrawList(const DrawList& list, IRenderer& renderer);
 

@@ -18,6 +18,7 @@
 
 #include "platform/files/FolderFileSystem.h"
 #include "engine/Assets.h"
+#include "engine/DrawList.h"
 #include "engine/Log.h"
 #include "engine/MediaCheck.h"
 #include "platform/sdl/PictureCache.h"
@@ -424,6 +425,110 @@ TEST_F(SdlPlatformTest, ShippedRastersAreDrawnInsteadOfRasterising) {
     EXPECT_EQ(logCount("picture unreadable: " + std::string(raster::kBakedFolder) + "/" + name +
                        ", rasterised instead"),
               1u);
+}
+
+// A real window's renderer (SDL's off-screen video driver, drawn in
+// software), for what only a window does.
+struct TestWindow {
+    std::shared_ptr<SdlSession> session;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~TestWindow() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+std::unique_ptr<SdlRenderer> windowRenderer(int w, int h) {
+    const char* was = std::getenv("SDL_VIDEODRIVER");
+    const std::string before = was ? was : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto host = std::make_shared<TestWindow>();
+    std::string error;
+    host->session = SdlSession::open(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
+    if (was)
+        setenv("SDL_VIDEODRIVER", before.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    if (!host->session) return nullptr;
+    host->window = SDL_CreateWindow("test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    if (host->window)
+        host->renderer = SDL_CreateRenderer(host->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!host->renderer) return nullptr;
+    return std::make_unique<SdlRenderer>(host->renderer, host->window, 0, 0, host);
+}
+
+// In a window a picture whose exact raster is not made yet shows a stand-in
+// (here a shipped raster of another size, green on purpose so that it shows),
+// the exact raster, made off the frame thread, takes its place on the next
+// frame drawn, and a screenshot taken while the stand-in shows has the exact
+// pixels: those an off-screen frame draws.
+TEST_F(SdlPlatformTest, AStandInGivesWayToTheExactRasterAndNeverReachesAScreenshot) {
+    fs::create_directories(dir_ / raster::kBakedFolder);
+    {
+        std::vector<uint8_t> green(size_t(100) * 50 * 4);
+        for (size_t i = 0; i < green.size(); i += 4) {
+            green[i + 1] = 255;
+            green[i + 3] = 255;
+        }
+        std::ofstream(dir_ / raster::kBakedFolder / PictureCache::nameFor(kHalvesSvg, 100, 50), std::ios::binary)
+            << png::encodeRgba(green.data(), 100, 50, 100 * 4);
+    }
+    const std::string halves = "Images/halves";
+    const Rect dst{10, 10, 150, 75};  // one and a half times its size: no shipped raster is exact
+    auto draw = [&](SdlRenderer& r) {
+        r.preparePictures({{&halves, dst, Color::white()}});
+        r.begin(kBackground);
+        r.drawImage(halves, dst, Color::white(), false, false);
+        r.present();
+    };
+    auto pixel = [](SdlRenderer& r, int x, int y) {
+        FramePixels frame;
+        std::string why;
+        EXPECT_TRUE(r.readFrame(frame, why)) << why;
+        const uint8_t* p = frame.bytes.get() + size_t(y) * size_t(frame.pitch) + size_t(x) * 4;
+        return std::vector<int>{p[2], p[1], p[0]};  // B, G, R, A in memory
+    };
+    const std::vector<int> green{0, 255, 0}, red{255, 0, 0}, blue{0, 0, 255};
+
+    PlatformParts off = makeHeadlessPlatform(400, 300, "");
+    auto* exact = dynamic_cast<SdlRenderer*>(off.renderer.get());
+    ASSERT_TRUE(exact);
+    draw(*exact);
+    EXPECT_FALSE(exact->showsStandIn()) << "off screen every picture is drawn exact at once";
+    const Frame wanted = shoot(*exact);
+
+    {
+        auto r = windowRenderer(400, 300);
+        if (!r) GTEST_SKIP() << "no window: " << SDL_GetError();
+        const uint64_t before = drawSignature(DrawList{});
+        draw(*r);
+        EXPECT_TRUE(r->showsStandIn());
+        EXPECT_EQ(r->picturesBaked(), 1);
+        EXPECT_EQ(r->picturesRasterised(), 0);
+        EXPECT_EQ(pixel(*r, 40, 40), green);
+        // Not a time limit: a bound for a job that never comes.
+        for (int i = 0; i < 20000 && r->picturesAhead() > 0; ++i) SDL_Delay(1);
+        EXPECT_EQ(r->picturesAhead(), 0);
+        EXPECT_NE(drawSignature(DrawList{}), before) << "the same frame asks to be drawn again";
+        draw(*r);
+        EXPECT_FALSE(r->showsStandIn());
+        EXPECT_EQ(r->picturesRasterised(), 1);
+        EXPECT_EQ(pixel(*r, 40, 40), red);
+        EXPECT_EQ(pixel(*r, 120, 40), blue);
+        EXPECT_TRUE(shoot(*r).rgba == wanted.rgba);
+    }
+    {
+        auto r = windowRenderer(400, 300);
+        ASSERT_TRUE(r);
+        draw(*r);
+        EXPECT_TRUE(r->showsStandIn());
+        EXPECT_TRUE(shoot(*r).rgba == wanted.rgba) << "a screenshot waits for no stand-in";
+        EXPECT_FALSE(r->showsStandIn());
+        EXPECT_EQ(pixel(*r, 40, 40), red) << "the frame read is the exact one too";
+        draw(*r);
+        EXPECT_FALSE(r->showsStandIn()) << "and the next frame drawn";
+    }
 }
 
 // Every picture of the game is shipped at every baked scale, as the renderer

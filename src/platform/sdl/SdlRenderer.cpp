@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
 #include "engine/Assets.h"
 #include "engine/Catalogue.h"
+#include "engine/DrawList.h"
 #include "engine/backend/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/TextLayout.h"
@@ -31,6 +35,10 @@ namespace {
 constexpr size_t kLineTextures = 256;
 constexpr size_t kLayouts = 256;
 constexpr int kMaxFontPx = 512;
+// Texture bytes of exact rasters put in place in one frame: about one view
+// background at the largest windows. Uploading more at once would cost the
+// frame that shows them what the stand-ins saved.
+constexpr size_t kAheadBytesAFrame = size_t(8) << 20;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -56,16 +64,43 @@ bool allOpaque(SDL_Surface* s) {
 
 }  // namespace
 
+// What the jobs on the pool's threads hand back. It outlives the renderer
+// while a job still runs.
+struct SdlRenderer::Ahead {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::vector<std::unique_ptr<RasterJob>> done;  // made, not in place yet
+    int running = 0;
+    bool open = true;  // false once the renderer is going
+};
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, int width, int height,
                          std::shared_ptr<void> owner)
-    : renderer_(renderer), window_(window), fixedW_(width), fixedH_(height), owner_(std::move(owner)) {
+    : renderer_(renderer),
+      window_(window),
+      fixedW_(width),
+      fixedH_(height),
+      owner_(std::move(owner)),
+      ahead_(std::make_shared<Ahead>()) {
     // Read when each texture is made: pictures scaled to the window stay smooth.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // The frame's target is made by the first frame that draws: a headless
     // run that never looks at its pixels never makes one.
+    if (window_) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != Uint32(-1)) wakeEvent_ = type;
+    }
 }
 
 SdlRenderer::~SdlRenderer() {
+    {
+        // A job still making pixels uses the picture library: it finishes
+        // before SDL may go.
+        std::unique_lock<std::mutex> lock(ahead_->mutex);
+        ahead_->open = false;
+        ahead_->idle.wait(lock, [this] { return ahead_->running == 0; });
+        ahead_->done.clear();
+    }
     dropFonts();
     for (auto& [path, pic] : pictures_)
         if (pic.texture) SDL_DestroyTexture(pic.texture);
@@ -117,6 +152,11 @@ void SdlRenderer::begin(Color clear) {
         cache_.setOutput(outputW_, outputH_);
         for (auto& [path, pic] : pictures_) pic.stale = true;
     }
+    if (!replaying_) {
+        standInsShown_ = false;
+        ops_.clear();
+        clear_ = clear;
+    }
     SDL_Color c = toSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
@@ -166,6 +206,7 @@ bool SdlRenderer::frameInPlace(FrameView& frame) const {
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& file) {
+    if (standInsShown_) drawExact();
     std::string why;
     FrameView here;
     bool ok = frameInPlace(here) ? writeFramePng(here, file, why)
@@ -496,31 +537,143 @@ bool SdlRenderer::needsRaster(const Picture& pic, float scale) {
     return !pic.texture || scale > pic.scale || (pic.stale && scale != pic.scale);
 }
 
+bool SdlRenderer::wantsRaster(const Picture& pic, float scale) {
+    if (!pic.svg || pic.ahead <= 0) return needsRaster(pic, scale);
+    return scale > pic.ahead || (pic.stale && scale != pic.ahead);
+}
+
+bool SdlRenderer::mayWait(const RasterJob& job) const {
+    // The shipped rasters are what the default window shows at once, as
+    // ever; anything else is made or decoded while a stand-in shows.
+    return window_ && !replaying_ && job.svg && job.texW > 0 && !job.baked;
+}
+
+namespace {
+
+// The shipped scale a stand-in for a raster at `scale` comes from: the
+// largest below it, fewer pixels to decode than the exact one has to be
+// made with (the smallest when none is below).
+float standInScale(float scale) {
+    float best = 0;
+    for (float s : raster::kBakedScales)
+        if (s < scale && s > best) best = s;
+    if (best > 0) return best;
+    return *std::min_element(std::begin(raster::kBakedScales), std::end(raster::kBakedScales));
+}
+
+}  // namespace
+
+void SdlRenderer::sendAhead(std::unique_ptr<RasterJob> job) {
+    job->pic->ahead = job->scale;
+    std::shared_ptr<Ahead> inbox = ahead_;
+    {
+        std::lock_guard<std::mutex> lock(inbox->mutex);
+        ++inbox->running;
+    }
+    RasterJob* raw = job.release();  // a pool job is copyable: it holds the job by pointer
+    const Uint32 wake = wakeEvent_;
+    workers::post([inbox, raw, wake] {
+        std::unique_ptr<RasterJob> made(raw);
+        made->pic = nullptr;  // the frame thread looks the picture up again
+        makePixels(*made);
+        std::unique_lock<std::mutex> lock(inbox->mutex);
+        if (inbox->open) inbox->done.push_back(std::move(made));
+        const bool open = inbox->open;
+        --inbox->running;
+        inbox->idle.notify_all();
+        lock.unlock();
+        if (!open) return;
+        picturesChanged();
+        if (wake) {
+            SDL_Event e{};
+            e.type = wake;
+            SDL_PushEvent(&e);
+        }
+    });
+}
+
+int SdlRenderer::picturesAhead() const {
+    std::lock_guard<std::mutex> lock(ahead_->mutex);
+    return ahead_->running;
+}
+
+void SdlRenderer::takeAhead(bool all) {
+    std::vector<std::unique_ptr<RasterJob>> ready;
+    {
+        std::lock_guard<std::mutex> lock(ahead_->mutex);
+        ready.swap(ahead_->done);
+    }
+    size_t placedBytes = 0;
+    size_t next = 0;
+    for (; next < ready.size(); ++next) {
+        if (!all && placedBytes >= kAheadBytesAFrame) break;
+        RasterJob& job = *ready[next];
+        auto found = pictures_.find(job.path);
+        // Let go meanwhile, replaced, or wanted at another size by now.
+        if (found == pictures_.end() || found->second.missing || found->second.ahead != job.scale) continue;
+        Picture& pic = found->second;
+        pic.ahead = 0;
+        job.pic = &pic;
+        // A raster that failed leaves the stand-in, logged, and is not tried again.
+        if (!finishRaster(job)) pic.scale = job.scale;
+        placedBytes += size_t(job.texW) * size_t(job.texH) * 4;
+    }
+    if (next == ready.size()) return;
+    {
+        std::lock_guard<std::mutex> lock(ahead_->mutex);
+        ahead_->done.insert(ahead_->done.begin(), std::make_move_iterator(ready.begin() + long(next)),
+                            std::make_move_iterator(ready.end()));
+    }
+    picturesChanged();  // the rest on the next frame
+}
+
 void SdlRenderer::preparePictures(const std::vector<PictureUse>& uses) {
-    std::vector<RasterJob> jobs;
+    std::vector<std::unique_ptr<RasterJob>> jobs;
     std::unordered_map<std::string, size_t> index;
     for (const PictureUse& use : uses) {
         if (!use.path || use.dst.w <= 0 || use.dst.h <= 0 || toSdl(use.tint).a == 0) continue;
         Picture& pic = picture(*use.path);
         if (pic.missing) continue;
         const float scale = pic.svg ? shownScale(pic, use.dst) : 1.0f;
-        if (!needsRaster(pic, scale)) continue;
+        if (!wantsRaster(pic, scale)) continue;
         auto [at, added] = index.try_emplace(*use.path, jobs.size());
         if (added) {
-            jobs.emplace_back();
-            jobs.back().path = *use.path;
-            jobs.back().pic = &pic;
-            jobs.back().scale = scale;
+            jobs.push_back(std::make_unique<RasterJob>());
+            jobs.back()->path = *use.path;
+            jobs.back()->pic = &pic;
+            jobs.back()->scale = scale;
         } else {
-            jobs[at->second].scale = std::max(jobs[at->second].scale, scale);
+            jobs[at->second]->scale = std::max(jobs[at->second]->scale, scale);
         }
     }
-    if (jobs.size() < 2) return;  // one picture: drawImage makes it as it draws
-    std::vector<RasterJob*> planned;
-    for (RasterJob& job : jobs)
-        if (planRaster(job)) planned.push_back(&job);
-    workers::run(int(planned.size()), [&](int i) { makePixels(*planned[size_t(i)]); });
-    for (RasterJob* job : planned) {
+    // After the frame's pictures count as in use: placing these lets none of them go.
+    takeAhead(false);
+    if (jobs.empty()) return;
+    std::vector<std::unique_ptr<RasterJob>> standIns;
+    std::vector<RasterJob*> now;
+    for (std::unique_ptr<RasterJob>& job : jobs) {
+        if (!planRaster(*job)) continue;
+        if (mayWait(*job)) {
+            Picture& pic = *job->pic;
+            if (pic.texture) {  // the raster it has stands in
+                sendAhead(std::move(job));
+                continue;
+            }
+            auto standIn = std::make_unique<RasterJob>();
+            standIn->path = job->path;
+            standIn->pic = &pic;
+            standIn->scale = standInScale(job->scale);
+            if (standIn->scale != job->scale && planRaster(*standIn) && !standIn->cached.empty()) {
+                now.push_back(standIn.get());
+                standIns.push_back(std::move(standIn));
+                sendAhead(std::move(job));
+                continue;
+            }
+        }
+        now.push_back(job.get());
+    }
+    workers::run(int(now.size()), [&](int i) { makePixels(*now[size_t(i)]); });
+    for (RasterJob* job : now) {
         if (!finishRaster(*job) && !job->pic->texture) {
             // Drawn as missing from now on, as drawImage would have left it.
             *job->pic = Picture{};
@@ -543,14 +696,57 @@ bool SdlRenderer::imageSize(const std::string& path, float& w, float& h) {
     return true;
 }
 
+void SdlRenderer::drawExact() {
+    takeAhead(true);
+    replaying_ = true;
+    begin(clear_);
+    for (const Op& op : ops_) {
+        switch (op.kind) {
+            case Op::Image:
+                drawImage(op.path, op.rect, op.color, op.flipX, op.flipY);
+                break;
+            case Op::Fill:
+                fillRect(op.rect, op.color);
+                break;
+            case Op::Ring:
+                drawRing({op.rect.x, op.rect.y}, op.radius, op.thickness, op.color);
+                break;
+            case Op::Text:
+                drawText(op.text);
+                break;
+        }
+    }
+    replaying_ = false;
+    standInsShown_ = false;
+    // The window still shows the stand-ins: the next pass draws it as the screenshot has it.
+    picturesChanged();
+}
+
 void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) {
     if (dst.w <= 0 || dst.h <= 0) return;
     SDL_Color c = toSdl(tint);
     if (c.a == 0) return;
+    if (window_ && !replaying_) {
+        Op op;
+        op.path = path;
+        op.rect = dst;
+        op.color = tint;
+        op.flipX = flipX;
+        op.flipY = flipY;
+        ops_.push_back(std::move(op));
+    }
     Picture& pic = picture(path);
     if (pic.missing) return;
     const float scale = pic.svg ? shownScale(pic, dst) : 1.0f;
-    if (needsRaster(pic, scale)) rasterise(path, pic, scale);
+    if (replaying_ && pic.ahead > 0) {
+        // What is on its way is made here and now; the one on its way is dropped when it comes.
+        const float exact = std::exchange(pic.ahead, 0.0f);
+        rasterise(path, pic, exact);
+    }
+    if (wantsRaster(pic, scale)) {
+        pic.ahead = 0;
+        rasterise(path, pic, scale);
+    }
     pic.stale = false;
     if (!pic.texture) {
         pic = Picture{};
@@ -558,6 +754,7 @@ void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint
         log::debug("picture missing: " + path);  // its file was named already
         return;
     }
+    if (pic.ahead > 0) standInsShown_ = true;
     SDL_SetTextureColorMod(pic.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(pic.texture, c.a);
     SDL_SetTextureBlendMode(pic.texture, pic.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -574,6 +771,13 @@ void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint
 // ---- shapes
 
 void SdlRenderer::fillRect(const Rect& dst, Color color) {
+    if (window_ && !replaying_) {
+        Op op;
+        op.kind = Op::Fill;
+        op.rect = dst;
+        op.color = color;
+        ops_.push_back(std::move(op));
+    }
     if (dst.w <= 0 || dst.h <= 0) return;
     SDL_Color c = toSdl(color);
     if (c.a == 0) return;
@@ -584,6 +788,15 @@ void SdlRenderer::fillRect(const Rect& dst, Color color) {
 }
 
 void SdlRenderer::drawRing(Vec2 centre, float radius, float thickness, Color color) {
+    if (window_ && !replaying_) {
+        Op op;
+        op.kind = Op::Ring;
+        op.rect = {centre.x, centre.y, 0, 0};
+        op.radius = radius;
+        op.thickness = thickness;
+        op.color = color;
+        ops_.push_back(std::move(op));
+    }
     if (radius <= 0 || thickness <= 0) return;
     SDL_Color solid = toSdl(color);
     if (solid.a == 0) return;
@@ -713,6 +926,12 @@ const SdlRenderer::LineTexture* SdlRenderer::lineTexture(_TTF_Font* f, int px, c
 }
 
 void SdlRenderer::drawText(const TextDraw& text) {
+    if (window_ && !replaying_) {
+        Op op;
+        op.kind = Op::Text;
+        op.text = text;
+        ops_.push_back(std::move(op));
+    }
     if (text.text.empty()) return;
     SDL_Color c = toSdl(text.color);
     if (c.a == 0) return;

@@ -42,6 +42,13 @@ public:
     /// Rasterises (or reads from the cache) every picture of the frame that
     /// is not ready at the size it is shown at, side by side on the
     /// machine's cores.
+    ///
+    /// In a window a picture whose exact raster would have to be made or
+    /// decoded from the data folder shows a stand-in meanwhile: a raster of
+    /// it made already, or the shipped raster nearest its size, scaled. The
+    /// exact one is made off the frame thread and takes the stand-in's place
+    /// on a later frame (picturesChanged() asks for that frame, and a still
+    /// window is woken for it). A screenshot never shows a stand-in.
     void preparePictures(const std::vector<PictureUse>& uses) override;
     void begin(Color clear) override;
     bool imageSize(const std::string& path, float& w, float& h) override;
@@ -62,6 +69,11 @@ public:
     int picturesFromCache() const { return fromCache_; }
     /// Pictures decoded from the rasters that ship with the assets.
     int picturesBaked() const { return fromBaked_; }
+    /// Whether the last frame drawn shows a stand-in for some picture.
+    bool showsStandIn() const { return standInsShown_; }
+    /// Exact rasters being made off the frame thread now; those made wait
+    /// for the next frame drawn (for tests and benchmarks).
+    int picturesAhead() const;
     void drawImage(const std::string& path, const Rect& dst, Color tint, bool flipX, bool flipY) override;
     void fillRect(const Rect& dst, Color color) override;
     void drawRing(Vec2 centre, float radius, float thickness, Color color) override;
@@ -112,6 +124,20 @@ private:
         bool stale = false;  // the output size changed since it was rasterised
         bool opaque = false;
         uint64_t lastUsed = 0;  // the frame that last drew or measured it
+        // The scale of the exact raster being made off the frame thread,
+        // while the texture stands in for it; 0: none is.
+        float ahead = 0;
+    };
+    // One call of a frame drawn in a window, kept so that the frame can be
+    // drawn again with exact pictures in place of stand-ins.
+    struct Op {
+        enum Kind { Image, Fill, Ring, Text } kind = Image;
+        std::string path;
+        Rect rect{};
+        Color color{};
+        bool flipX = false, flipY = false;
+        float radius = 0, thickness = 0;
+        TextDraw text{};
     };
     struct LineTexture {
         SDL_Texture* texture = nullptr;
@@ -124,6 +150,8 @@ private:
     /// The scale a vector picture is rasterised at to be shown over `dst`.
     float shownScale(const Picture& pic, const Rect& dst) const;
     static bool needsRaster(const Picture& pic, float scale);
+    /// needsRaster, counting an exact raster on its way as ready.
+    static bool wantsRaster(const Picture& pic, float scale);
     /// About the bytes of `pic`'s texture at `scale`.
     static size_t textureBytes(const Picture& pic, float scale);
     bool rasterise(const std::string& path, Picture& pic, float scale);
@@ -136,6 +164,17 @@ private:
     /// The rest of finishRaster, once `pic` has its texture.
     bool placed(Picture& pic, const RasterJob& job);
     void dropTexture(Picture& pic);
+    /// In a window: whether `job` (planned) may be made off the frame thread
+    /// while a stand-in shows.
+    bool mayWait(const RasterJob& job) const;
+    /// Makes the pixels of `job` on a pool thread; takeAhead() places them.
+    void sendAhead(std::unique_ptr<RasterJob> job);
+    /// Places the exact rasters made off the frame thread that are still
+    /// wanted: all of them, or about a frame's worth of texture uploads.
+    void takeAhead(bool all);
+    /// Draws the last frame again, every stand-in replaced by its exact
+    /// raster (made here when it is not ready), for a screenshot.
+    void drawExact();
     bool ensureTarget();
     _TTF_Font* font(int px);
     const std::vector<std::string>& layout(_TTF_Font* font, int px, const std::string& text, float boxWidth);
@@ -168,6 +207,14 @@ private:
     PictureCache cache_;
     int rasterised_ = 0, fromCache_ = 0, fromBaked_ = 0;
     int outputW_ = 0, outputH_ = 0;  // the output size pictures were last rasterised for
+
+    struct Ahead;
+    std::shared_ptr<Ahead> ahead_;  // shared with the jobs on the pool's threads
+    uint32_t wakeEvent_ = 0;        // pushed when an exact raster is made, to wake a still window
+    bool standInsShown_ = false;    // by the frame drawn last
+    std::vector<Op> ops_;           // the frame drawn last, in a window
+    Color clear_{};
+    bool replaying_ = false;
 
     std::string fontSetting_;
     std::string fontFile_;

@@ -43,6 +43,7 @@ public:
                 break;  // the callers do the work themselves
             }
         }
+        laterCap_ = std::max(1, threads_ / 2);
     }
     int threads() const { return threads_; }
 
@@ -66,11 +67,32 @@ public:
         }
     }
 
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            later_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
 private:
+    bool laterDue() const { return !later_.empty() && laterRunning_ < laterCap_; }
     void serve() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
-            wake_.wait(lock, [this] { return !queue_.empty(); });
+            wake_.wait(lock, [this] { return !queue_.empty() || laterDue(); });
+            if (queue_.empty()) {
+                std::function<void()> job = std::move(later_.front());
+                later_.pop_front();
+                ++laterRunning_;
+                lock.unlock();
+                job();
+                job = nullptr;  // what it holds goes before the lock is taken again
+                lock.lock();
+                --laterRunning_;
+                if (laterDue()) wake_.notify_one();
+                continue;
+            }
             Item item = queue_.front();
             queue_.pop_front();
             work(item, lock);
@@ -87,6 +109,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<Item> queue_;
+    std::deque<std::function<void()>> later_;  // post()ed, behind every batch
+    int laterRunning_ = 0, laterCap_ = 1;
     int threads_ = 0;
 };
 
@@ -112,6 +136,15 @@ void run(int count, const std::function<void(int)>& job) {
         return;
     }
     pool().run(count, job);
+}
+
+void post(std::function<void()> job) {
+    if (!job) return;
+    if (width() == 1 || pool().threads() == 0) {
+        job();
+        return;
+    }
+    pool().post(std::move(job));
 }
 
 }  // namespace kel::workers
