@@ -1,6 +1,7 @@
 // A tour of the views of both cells, the way a player walks them: every
-// view entered through the move-down fade, one after another (the ending's
-// view only in the memory pass, see kWalkedViews). Three passes:
+// view the content lists name (a maker's additions too) entered through the
+// move-down fade, one after another in the lists' order (the ending's view
+// only in the memory pass, see walkedViews). Three passes:
 // first visits of a fresh install, revisits later in the same run (in the
 // same order, so the picture budget has let each view's pictures go by the
 // time it comes round again: least recently used goes first), and first
@@ -10,7 +11,8 @@
 // (the whole budget may hold every view at 450x720); the later launch has
 // all of it, and the most picture bytes held are measured there.
 // At three window sizes (width:450, 600, 1080, the game's 5:8 shape): only
-// 450x720 ships pre-rasterised pictures, the others rasterise their own.
+// 450x720 ships pre-rasterised pictures, the others rasterise their own
+// (in a window off the frame thread, a shipped raster scaled standing in).
 // Per pass, per visit, from the fade's first frame to the last:
 //
 // - headless (window:0): the CPU time of each frame's step and draw. The
@@ -34,7 +36,7 @@
 //   and would count against the game here, never for it. The wait before a
 //   visit's first present is not a gap: the view was still until then.
 //
-// Also: the most picture bytes held, what all 25 views would take with no
+// Also: the most picture bytes held, what all the views would take with no
 // budget, and how many pictures each pass loaded (rasterised, or decoded
 // from the cache or from the rasters that ship) to show whether revisits
 // really load again.
@@ -64,6 +66,7 @@
 #include "platform/store/SqliteStore.h"
 #include "scene/EventContainer.h"
 #include "scene/GameSceneManager.h"
+#include "state/Content.h"
 #include "state/Enums.h"
 #include "state/Settings.h"
 #include "BenchProgress.h"
@@ -73,11 +76,21 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kel;
 
-// The views a player walks between. The ending's view is left out of the
-// passes: entering it plays the finale, which starts the game over; only the
-// memory pass (all views, nothing let go) enters it, last.
-constexpr int kWalkedViews = AREA_ENDING;
-constexpr int kAllViews = AREA_ENDING + 1;
+// The views a player walks between, by number. The ending's view is left
+// out of the passes: entering it plays the finale, which starts the game
+// over; only the memory pass (all views, nothing let go) enters it, last.
+std::vector<int> walkedViews() {
+    std::vector<int> views;
+    for (const AreaEntry& a : content().areas())
+        if (!a.ending) views.push_back(a.no);
+    return views;
+}
+std::vector<int> allViews() {
+    std::vector<int> views = walkedViews();
+    for (const AreaEntry& a : content().areas())
+        if (a.ending) views.push_back(a.no);
+    return views;
+}
 constexpr int kFramesPerVisit = 36;  // the fade and the frame after it
 constexpr double kFrame = 1.0 / 60.0;
 constexpr long kLongestVisitPasses = 600;  // a visit that never settles is cut off
@@ -145,7 +158,8 @@ public:
         if (renderer_) renderer_->setPictureBudget(bytes);
     }
 
-    void visitAll(Pass& pass, int views = kWalkedViews) {
+    void visitAll(Pass& pass) { visitAll(pass, walkedViews()); }
+    void visitAll(Pass& pass, const std::vector<int>& views) {
         const int loadedBefore = picturesLoaded();
         if (window_)
             visitInWindow(pass, views);
@@ -180,9 +194,9 @@ private:
         if (renderer_) peak_ = std::max(peak_, renderer_->pictureBytes());
     }
 
-    void visitHeadless(Pass& pass, int views) {
+    void visitHeadless(Pass& pass, const std::vector<int>& views) {
         Engine& eng = session_->engine();
-        for (int a = 0; a < views; ++a) {
+        for (int a : views) {
             if (!enter(a)) return;
             double longest = 0;
             const int droppedBefore = pass.dropped;
@@ -208,8 +222,8 @@ private:
 
     // The game's own loop; each visit starts once the last one has settled,
     // as a player's next tap would.
-    void visitInWindow(Pass& pass, int views) {
-        int next = 0;
+    void visitInWindow(Pass& pass, const std::vector<int>& views) {
+        size_t next = 0;
         bool inVisit = false;
         long passes = 0;
         double lastPresent = 0, longest = 0;
@@ -236,8 +250,8 @@ private:
                 pass.mostDropped = std::max(pass.mostDropped, pass.dropped - droppedBefore);
                 inVisit = false;
             }
-            if (next == views) return false;
-            if (!enter(next++)) return false;
+            if (next == views.size()) return false;
+            if (!enter(views[next++])) return false;
             inVisit = true;
             passes = 0;
             longest = 0;
@@ -315,7 +329,7 @@ void BM_TourAllViews(benchmark::State& state) {
             if (tour.ok()) {
                 tour.unlimitedPictures();
                 Pass unbounded;
-                tour.visitAll(unbounded, kAllViews);
+                tour.visitAll(unbounded, allViews());
                 all = tour.peakPictureBytes();
             }
         }

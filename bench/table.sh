@@ -8,7 +8,10 @@
 # beforehand wins). Window figures at three sizes (SIZES): 450x720 ships
 # pre-rasterised pictures, the others rasterise their own.
 #   start-up          process start to the first title frame in a real window
-#                     (median of 5), at each size
+#                     (median of 5), at each size: as the game's own
+#                     screenshot of it is written, and as the X server has
+#                     it (bench/x_first_frame reads the window's pixels back
+#                     from the server until they show a frame)
 #   memory            peak RSS and private (anonymous) memory after 15 s on a
 #                     view, and the bare window's after 15 s, measured alike
 #   still-view CPU    CPU time of every thread of the process over STILL
@@ -72,8 +75,15 @@ startup_at() {  # WxH: median microseconds of 5 runs
     wait $p || true
   done | median
 }
-declare -A startup
-for z in "${sizes[@]}"; do startup[$z]=$(startup_at "$z"); done
+xstartup_at() {  # WxH: median microseconds of 5 runs, "-" without the X reader
+  [ -x "$build/bench/x_first_frame" ] || { echo -; return; }
+  for i in 1 2 3 4 5; do
+    rm -rf "$work/fd"
+    "$build/bench/x_first_frame" 10 "$game" --size "$1" --offline --data-dir "$work/fd" 2> /dev/null || true
+  done | median
+}
+declare -A startup xstartup
+for z in "${sizes[@]}"; do startup[$z]=$(startup_at "$z"); xstartup[$z]=$(xstartup_at "$z"); done
 
 # ---- memory after 15 s: on a view of the first cell, and the bare window
 memory_of() {  # PID: "peak-RSS-MiB private-MiB"
@@ -194,6 +204,8 @@ row "figure" "measured" "goal" ""
 for z in "${sizes[@]}"; do
   su=$(ms "${startup[$z]}")
   row "start-up to the first title frame, $z" "$su ms" "<= 300 ms" "$(verdict "$su" '<=' 300)"
+  xs=-; [ -n "${xstartup[$z]}" ] && [ "${xstartup[$z]}" != - ] && xs=$(ms "${xstartup[$z]}")
+  row "  the same as the X server has it" "$xs ms" "<= 300 ms" "$(verdict "$xs" '<=' 300)"
 done
 row "memory after 15 s on a view" "peak RSS $hwm MiB, private $anon MiB" "private <= $memcap MiB" "$(verdict "$anon" '<=' "$memcap")"
 row "memory after 15 s, bare window at 60 fps" "peak RSS $barehwm MiB, private $bareanon MiB" "(the floor)" ""
