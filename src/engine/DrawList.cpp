@@ -77,7 +77,12 @@ void submitDrawList(const DrawList& list, IRenderer& renderer) {
         if (d.kind == DrawCall::Picture) uses.push_back({&d.path, d.rect, d.color});
     if (!uses.empty()) renderer.preparePictures(uses);
     renderer.begin(list.clear);
-    for (const DrawCall& d : list.calls) {
+    drawCalls(list.calls, renderer);
+    renderer.present();
+}
+
+void drawCalls(const std::vector<DrawCall>& calls, IRenderer& renderer) {
+    for (const DrawCall& d : calls) {
         switch (d.kind) {
             case DrawCall::Picture:
                 renderer.drawImage(d.path, d.rect, d.color, d.flipX, d.flipY);
@@ -93,7 +98,6 @@ void submitDrawList(const DrawList& list, IRenderer& renderer) {
                 break;
         }
     }
-    renderer.present();
 }
 
 void registerMaterialDrawer(const std::string& shader, MaterialDrawer drawer) {

@@ -50,6 +50,9 @@ void picturesChanged();
 
 /// Draws the list on `renderer` as one frame, begin to present.
 void submitDrawList(const DrawList& list, IRenderer& renderer);
+/// Makes the renderer calls of `calls` in order: what submitDrawList does
+/// between begin and present.
+void drawCalls(const std::vector<DrawCall>& calls, IRenderer& renderer);
 
 /// What a material drawer knows of the sprite it draws.
 struct SpriteDraw {

@@ -575,20 +575,26 @@ void SdlRenderer::sendAhead(std::unique_ptr<RasterJob> job) {
     workers::post([inbox, raw, wake] {
         std::unique_ptr<RasterJob> made(raw);
         made->pic = nullptr;  // the frame thread looks the picture up again
-        makePixels(*made);
-        std::unique_lock<std::mutex> lock(inbox->mutex);
-        if (inbox->open) inbox->done.push_back(std::move(made));
-        const bool open = inbox->open;
+        bool open = true;
+        {
+            std::lock_guard<std::mutex> lock(inbox->mutex);
+            open = inbox->open;
+        }
+        if (open) makePixels(*made);  // nobody waits for it once the renderer is going
+        // Handed over under the lock: the renderer, and SDL with it, stays until the count is down.
+        std::lock_guard<std::mutex> lock(inbox->mutex);
+        if (inbox->open) {
+            inbox->done.push_back(std::move(made));
+            picturesChanged();
+            if (wake) {
+                SDL_Event e{};
+                e.type = wake;
+                SDL_PushEvent(&e);
+            }
+        }
+        made.reset();
         --inbox->running;
         inbox->idle.notify_all();
-        lock.unlock();
-        if (!open) return;
-        picturesChanged();
-        if (wake) {
-            SDL_Event e{};
-            e.type = wake;
-            SDL_PushEvent(&e);
-        }
     });
 }
 
@@ -700,22 +706,7 @@ void SdlRenderer::drawExact() {
     takeAhead(true);
     replaying_ = true;
     begin(clear_);
-    for (const Op& op : ops_) {
-        switch (op.kind) {
-            case Op::Image:
-                drawImage(op.path, op.rect, op.color, op.flipX, op.flipY);
-                break;
-            case Op::Fill:
-                fillRect(op.rect, op.color);
-                break;
-            case Op::Ring:
-                drawRing({op.rect.x, op.rect.y}, op.radius, op.thickness, op.color);
-                break;
-            case Op::Text:
-                drawText(op.text);
-                break;
-        }
-    }
+    drawCalls(ops_, *this);
     replaying_ = false;
     standInsShown_ = false;
     // The window still shows the stand-ins: the next pass draws it as the screenshot has it.
@@ -727,13 +718,12 @@ void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint
     SDL_Color c = toSdl(tint);
     if (c.a == 0) return;
     if (window_ && !replaying_) {
-        Op op;
+        DrawCall& op = ops_.emplace_back();
         op.path = path;
         op.rect = dst;
         op.color = tint;
         op.flipX = flipX;
         op.flipY = flipY;
-        ops_.push_back(std::move(op));
     }
     Picture& pic = picture(path);
     if (pic.missing) return;
@@ -772,11 +762,10 @@ void SdlRenderer::drawImage(const std::string& path, const Rect& dst, Color tint
 
 void SdlRenderer::fillRect(const Rect& dst, Color color) {
     if (window_ && !replaying_) {
-        Op op;
-        op.kind = Op::Fill;
+        DrawCall& op = ops_.emplace_back();
+        op.kind = DrawCall::Fill;
         op.rect = dst;
         op.color = color;
-        ops_.push_back(std::move(op));
     }
     if (dst.w <= 0 || dst.h <= 0) return;
     SDL_Color c = toSdl(color);
@@ -789,13 +778,12 @@ void SdlRenderer::fillRect(const Rect& dst, Color color) {
 
 void SdlRenderer::drawRing(Vec2 centre, float radius, float thickness, Color color) {
     if (window_ && !replaying_) {
-        Op op;
-        op.kind = Op::Ring;
+        DrawCall& op = ops_.emplace_back();
+        op.kind = DrawCall::Ring;
         op.rect = {centre.x, centre.y, 0, 0};
         op.radius = radius;
         op.thickness = thickness;
         op.color = color;
-        ops_.push_back(std::move(op));
     }
     if (radius <= 0 || thickness <= 0) return;
     SDL_Color solid = toSdl(color);
@@ -927,10 +915,9 @@ const SdlRenderer::LineTexture* SdlRenderer::lineTexture(_TTF_Font* f, int px, c
 
 void SdlRenderer::drawText(const TextDraw& text) {
     if (window_ && !replaying_) {
-        Op op;
-        op.kind = Op::Text;
+        DrawCall& op = ops_.emplace_back();
+        op.kind = DrawCall::Words;
         op.text = text;
-        ops_.push_back(std::move(op));
     }
     if (text.text.empty()) return;
     SDL_Color c = toSdl(text.color);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/DrawList.h"
 #include "engine/backend/Renderer.h"
 #include "platform/sdl/FramePixels.h"
 #include "platform/sdl/PictureCache.h"
@@ -128,17 +129,6 @@ private:
         // while the texture stands in for it; 0: none is.
         float ahead = 0;
     };
-    // One call of a frame drawn in a window, kept so that the frame can be
-    // drawn again with exact pictures in place of stand-ins.
-    struct Op {
-        enum Kind { Image, Fill, Ring, Text } kind = Image;
-        std::string path;
-        Rect rect{};
-        Color color{};
-        bool flipX = false, flipY = false;
-        float radius = 0, thickness = 0;
-        TextDraw text{};
-    };
     struct LineTexture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
@@ -212,7 +202,9 @@ private:
     std::shared_ptr<Ahead> ahead_;  // shared with the jobs on the pool's threads
     uint32_t wakeEvent_ = 0;        // pushed when an exact raster is made, to wake a still window
     bool standInsShown_ = false;    // by the frame drawn last
-    std::vector<Op> ops_;           // the frame drawn last, in a window
+    // The frame drawn last, in a window: drawn again with exact pictures in
+    // place of stand-ins for a screenshot.
+    std::vector<DrawCall> ops_;
     Color clear_{};
     bool replaying_ = false;
 
