@@ -70,6 +70,9 @@ struct SdlRenderer::Ahead {
     std::mutex mutex;
     std::condition_variable idle;
     std::vector<std::unique_ptr<RasterJob>> done;  // made, not in place yet
+    // The scale of each picture's latest job: one wanted at another size by
+    // the time it starts (a window being dragged) is not made.
+    std::unordered_map<std::string, float> latest;
     int running = 0;
     bool open = true;  // false once the renderer is going
 };
@@ -569,21 +572,24 @@ void SdlRenderer::sendAhead(std::unique_ptr<RasterJob> job) {
     {
         std::lock_guard<std::mutex> lock(inbox->mutex);
         ++inbox->running;
+        inbox->latest[job->path] = job->scale;
     }
     RasterJob* raw = job.release();  // a pool job is copyable: it holds the job by pointer
     const Uint32 wake = wakeEvent_;
     workers::post([inbox, raw, wake] {
         std::unique_ptr<RasterJob> made(raw);
         made->pic = nullptr;  // the frame thread looks the picture up again
-        bool open = true;
+        bool wanted = false;
         {
+            // Nobody waits for it once the renderer is going, nor once a newer job replaced it.
             std::lock_guard<std::mutex> lock(inbox->mutex);
-            open = inbox->open;
+            auto latest = inbox->latest.find(made->path);
+            wanted = inbox->open && latest != inbox->latest.end() && latest->second == made->scale;
         }
-        if (open) makePixels(*made);  // nobody waits for it once the renderer is going
+        if (wanted) makePixels(*made);
         // Handed over under the lock: the renderer, and SDL with it, stays until the count is down.
         std::lock_guard<std::mutex> lock(inbox->mutex);
-        if (inbox->open) {
+        if (wanted && inbox->open) {
             inbox->done.push_back(std::move(made));
             picturesChanged();
             if (wake) {
@@ -608,6 +614,10 @@ void SdlRenderer::takeAhead(bool all) {
     {
         std::lock_guard<std::mutex> lock(ahead_->mutex);
         ready.swap(ahead_->done);
+        for (const std::unique_ptr<RasterJob>& job : ready) {
+            auto latest = ahead_->latest.find(job->path);
+            if (latest != ahead_->latest.end() && latest->second == job->scale) ahead_->latest.erase(latest);
+        }
     }
     size_t placedBytes = 0;
     size_t next = 0;
