@@ -6,7 +6,8 @@
 # the machine has no card (no /dev/snd, no sound server) SDL's dummy output
 # stands in, a real audio thread paced like a card's (SDL_AUDIODRIVER set
 # beforehand wins). Window figures at three sizes (SIZES): 450x720 ships
-# pre-rasterised pictures, the others rasterise their own.
+# pre-rasterised pictures, the others rasterise their own off the frame
+# thread while a shipped raster, scaled, stands in.
 #   start-up          process start to the first title frame in a real window
 #                     (median of 5), at each size: as the game's own
 #                     screenshot of it is written, and as the X server has
