@@ -427,7 +427,7 @@ TEST_F(SdlPlatformTest, ShippedRastersAreDrawnInsteadOfRasterising) {
               1u);
 }
 
-// A real window's renderer (SDL's off-screen video driver, drawn in
+// A real window's renderer (SDL's dummy video driver, drawn in
 // software), for what only a window does.
 struct TestWindow {
     std::shared_ptr<SdlSession> session;
@@ -442,7 +442,7 @@ struct TestWindow {
 std::unique_ptr<SdlRenderer> windowRenderer(int w, int h) {
     const char* was = std::getenv("SDL_VIDEODRIVER");
     const std::string before = was ? was : "";
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto host = std::make_shared<TestWindow>();
     std::string error;
     host->session = SdlSession::open(SDL_INIT_VIDEO | SDL_INIT_EVENTS, error);
