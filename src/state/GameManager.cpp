@@ -216,7 +216,17 @@ void GameManager::writeRecord() {
     s.saveInt(kLaunchCount, launchCount);
     s.saveInt(kNewGame, tyutorialFlg);
     s.saveInt(kFirst, firstMessageFlg);
-    s.saveIntList(kEventSwitch, eventSwitch);
+    // The fourth flight is counted with its gain and its lunch comes when it
+    // lands: what is written meanwhile is the record the landing ends in, so
+    // a game killed in between has its lunch, which no later flight brings.
+    if (launchCount == kLunchFlight && size_t(EVSW_LANCH_TIME) < eventSwitch.size() &&
+        eventSwitch[EVSW_LANCH_TIME] == NON) {
+        std::vector<int> landed = eventSwitch;
+        landed[EVSW_LANCH_TIME] = ON;
+        s.saveIntList(kEventSwitch, landed);
+    } else {
+        s.saveIntList(kEventSwitch, eventSwitch);
+    }
     const std::vector<int>* held = itemsToSave ? itemsToSave() : nullptr;
     s.saveIntList(kItems, held ? *held : items);
     s.commit();
@@ -258,14 +268,6 @@ void GameManager::LoadGameData() {
             }
             items.push_back(v);
         }
-    }
-    // The fourth flight is counted with its gain and the lunch comes when it
-    // lands: a game killed in between has the count without the lunch, which
-    // no later flight would bring.
-    if (launchCount == kLunchFlight && size_t(EVSW_LANCH_TIME) < eventSwitch.size() &&
-        eventSwitch[EVSW_LANCH_TIME] == NON) {
-        eventSwitch[EVSW_LANCH_TIME] = ON;
-        log::debug("save data: the fourth flight was cut short; the lunch has come");
     }
 }
 

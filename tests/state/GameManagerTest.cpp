@@ -80,25 +80,25 @@ TEST_F(GameManagerTest, EmptyStoreGivesDefaultsAndAnySwitchChangeWritesTheWholeR
 }
 
 // The fourth flight is counted with its gain and brings the lunch when it
-// lands: a record killed in between has the count and not yet the lunch,
-// and loading it gives the lunch that no later flight would. Other counts
-// (saves made by hand: past the lunch without it) are left as they are.
-TEST_F(GameManagerTest, ARecordKilledDuringTheFourthFlightHasItsLunchOnLoad) {
+// lands: a record saved in between is the one the landing ends in, lunch
+// included, while the game itself waits for the landing. Other counts are
+// saved as they are (past the lunch without it: saves made by hand).
+TEST_F(GameManagerTest, ARecordSavedDuringTheFourthFlightHoldsItsLunch) {
     struct Case {
-        int count, lunch, loaded;
+        int count, lunch, saved;
     };
     for (Case c : {Case{4, NON, ON}, Case{3, NON, NON}, Case{5, NON, NON}, Case{10, NON, NON}, Case{4, ON, ON}}) {
         SCOPED_TRACE(std::to_string(c.count) + " " + std::to_string(c.lunch));
         TearDown();
         SetUp();
-        std::vector<int32_t> sw(switches(), NON);
-        sw[EVSW_LANCH_TIME] = c.lunch;
-        store->saveIntList("EVENTSWITCH", sw);
-        store->saveInt("LAUNCH_COUNT", c.count);
         GameManager* gm = start();
         ASSERT_NE(gm, nullptr);
-        EXPECT_EQ(gm->launchCount, c.count);
-        EXPECT_EQ(gm->CheckEvSwitch(EVSW_LANCH_TIME), c.loaded);
+        gm->launchCount = c.count;
+        gm->eventSwitch[EVSW_LANCH_TIME] = c.lunch;
+        gm->SaveGameData();
+        EXPECT_EQ(gm->CheckEvSwitch(EVSW_LANCH_TIME), c.lunch) << "the game still waits for the landing";
+        auto sw = std::get<std::vector<int32_t>>(contents(*store)["EVENTSWITCH"]);
+        EXPECT_EQ(sw[EVSW_LANCH_TIME], c.saved);
     }
 }
 
