@@ -234,6 +234,7 @@ bool Engine::nextFrameQuiet() const {
 }
 
 long Engine::skipQuietFrames(long most) {
+    skipping_ = true;
     // What fired in the last frame is seen by the updates of the next one,
     // which then ask for the frames they need: that frame runs in full.
     if (!lastFrameQuiet_) return 0;
@@ -261,7 +262,8 @@ void Engine::removeFrameEndListener(int id) {
 
 void Engine::step(bool pollEvents) {
     inFrame_ = true;
-    const bool quiet = nextFrameQuiet();
+    // Only a run that skips frames pays for telling whether this one fires anything.
+    const bool quiet = skipping_ && nextFrameQuiet();
     runFrame(pollEvents);
     lastFrameQuiet_ = quiet;
     inFrame_ = false;

@@ -96,6 +96,8 @@ public:
     /// delayed call or fade would start, end or call anything. Returns how
     /// many ran; the frame where something happens is left to step().
     ///
+    /// Skips nothing on its first call: step() watches for quiet frames only
+    /// once it has been called (a window never calls it, and pays nothing).
     /// The caller clears the wake alarm before each step(), as the window
     /// loop does. Polls no platform events: for headless runs, which have
     /// none. The game scene's tap-ring clock, which only drawing reads, does
@@ -236,6 +238,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> frameEndListeners_;
     int nextFrameEndListener_ = 1;
     bool inFrame_ = false;
+    bool skipping_ = false;        // skipQuietFrames has been called: step() watches for quiet
     bool lastFrameQuiet_ = false;  // the last step() fired nothing of its own
     uint64_t framesDrawn_ = 0;
     Engine* previous_ = nullptr;

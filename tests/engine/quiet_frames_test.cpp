@@ -116,6 +116,7 @@ TEST_F(QuietFramesTest, SkippingQuietFramesChangesNothingButTheirCost) {
 // an update that counts frames, an alarm due.
 TEST_F(EngineTest, NoFrameIsSkippedWhileSomethingWaitsForIt) {
     loadObjects(R"({"name": "Box", "components": [{"type": "Recorder"}]})");
+    EXPECT_EQ(eng().skipQuietFrames(10), 0) << "the first call only starts the watch";
     frames(2);
     GameObject* box = find("Box");
     eng().timers().delay(box, 1.0f, [] {});

@@ -1,7 +1,6 @@
 #include "Search.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -9,16 +8,11 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
-
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "CommitWatch.h"
 #include "Folding.h"
@@ -90,7 +84,6 @@ public:
         }
         add(game_.record(), game_.viewKey(), game_.record(), {}, -1, -1);
         const auto t0 = std::chrono::steady_clock::now();
-        scratch_ = makeTempDir("kelvarro-search");
         explore(0, so_.maxStates, t0);
         // Play is searched whole before any crash is: what a crash reaches
         // then is reached by no play, and leaves the verdicts of play alone.
@@ -102,7 +95,6 @@ public:
             if (nodes_.size() == from) break;
             explore(from, so_.maxStates > 0 ? from + size_t(so_.maxStates) : 0, t0);
         }
-        removeDir(scratch_);
         if (so_.verbose)
             std::cerr << "taps with an item answered by the same tap without one: " << answeredByPlainTap_ << "\n";
         return report();
@@ -111,8 +103,8 @@ public:
 private:
     // Expands every state from `next` on, new ones included, up to `bound` (0: none).
     void explore(size_t next, size_t bound, std::chrono::steady_clock::time_point t0) {
-        // Workers are forked for each batch: large batches spread the uneven
-        // states evenly and fork less often.
+        // The workers are handed the states a batch at a time (one each until
+        // the batch is done): large batches keep them busy to its end.
         const size_t batch = so_.jobs > 1 ? size_t(so_.jobs) * 64 : 1;
         while (next < nodes_.size()) {
             size_t end = std::min(nodes_.size(), next + batch);
@@ -1203,7 +1195,6 @@ private:
     size_t playStates_ = 0;  // the states play reaches come first
     int level_ = 0;          // kills behind the states being searched
     std::unordered_set<size_t> unfolded_;  // every state reached, by its unfolded key
-    std::string scratch_;
     std::vector<std::string> notes_;
     std::unordered_map<std::string, std::string> lookOf_;
     std::unique_ptr<WorkerPool> pool_;

@@ -19,11 +19,14 @@ bool speaksJapanese(FcPattern* font) {
     return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
 }
 
-std::string fileOf(FcPattern* font) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return {};
-    return reinterpret_cast<const char*>(file);
+// A text property of a font (FC_FILE, FC_FAMILY); empty when it has none.
+std::string textOf(FcPattern* font, const char* property) {
+    FcChar8* text = nullptr;
+    if (FcPatternGetString(font, property, 0, &text) != FcResultMatch || !text) return {};
+    return reinterpret_cast<const char*>(text);
 }
+
+std::string fileOf(FcPattern* font) { return textOf(font, FC_FILE); }
 
 // fontconfig always answers a match with *some* font, often a Latin one, so the
 // answer is only taken when it really covers Japanese.
@@ -58,11 +61,6 @@ std::string askFontconfig() {
     return found;
 }
 
-std::string familyOf(FcPattern* font) {
-    FcChar8* family = nullptr;
-    if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || !family) return {};
-    return reinterpret_cast<const char*>(family);
-}
 
 // A proportional sans face for English, by name: fontconfig's answer is only
 // taken when it is the family asked for (its fallback could be a monospace).
@@ -76,7 +74,7 @@ std::string askLatin() {
             FcDefaultSubstitute(want);
             FcResult result = FcResultNoMatch;
             if (FcPattern* match = FcFontMatch(nullptr, want, &result)) {
-                if (familyOf(match) == family && isFile(fileOf(match))) found = fileOf(match);
+                if (textOf(match, FC_FAMILY) == family && isFile(fileOf(match))) found = fileOf(match);
                 FcPatternDestroy(match);
             }
             FcPatternDestroy(want);
